@@ -1,0 +1,6 @@
+// What every entry point does before the first frame: register every library's types.
+#pragma once
+
+namespace App {
+void RegisterAllTypes();
+}

@@ -1,0 +1,131 @@
+#include "engine/Engine.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Clock.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/MainThread.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/Task.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace detail {
+void RunDueDelayedCalls();
+void ResetDelayedCalls();
+}  // namespace detail
+
+namespace {
+std::vector<std::function<void()>>& ResetHooks() {
+  static std::vector<std::function<void()>> h;
+  return h;
+}
+std::function<void(float, float)>& LateSystem() {
+  static std::function<void(float, float)> s;
+  return s;
+}
+}  // namespace
+
+void Engine::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
+void Engine::SetLateSystem(std::function<void(float, float)> s) { LateSystem() = std::move(s); }
+
+void Engine::Init(const Config& config) {
+  MainThread::BindToCurrentThread();
+  // Old world first: its objects go without callbacks, its queued work is dropped.
+  Routines::Reset();
+  Tasks::Reset();
+  MainThread::Reset();
+  detail::ResetDelayedCalls();
+  WorldAccess::Reset();
+  Resources::Reset();
+  SceneManager::Reset();
+  for (auto& hook : ResetHooks()) hook();
+  Time::Reset();
+  Application::Reset();
+  PlayerPrefs::Close();
+  if (config.virtualClock) Clock::UseVirtual(config.startEpoch);
+  else Clock::UseSystem();
+  if (!config.dataPath.empty()) Files::SetDataPath(config.dataPath);
+  if (!config.assetsRoot.empty()) Assets::SetRoot(config.assetsRoot);
+}
+
+void Engine::Step(float dt) {
+  if (Clock::IsVirtual()) Clock::Advance(dt);
+  Time::BeginFrame(dt);
+  Tasks::FireTimers();
+  MainThread::Drain();
+  while (Time::NextFixedStep()) {
+    WorldAccess::RunFixedUpdate();
+    Routines::Tick(Routines::Pass::Fixed);
+  }
+  Time::EndFixedSteps();
+  WorldAccess::RunStarts();
+  WorldAccess::RunUpdate();
+  Routines::Tick(Routines::Pass::Update);
+  detail::RunDueDelayedCalls();
+  if (LateSystem()) LateSystem()(Time::deltaTime(), Time::unscaledDeltaTime());
+  WorldAccess::RunLateUpdate();
+  Routines::Tick(Routines::Pass::EndOfFrame);
+  WorldAccess::FlushDestroyQueue();
+  SceneManager::Tick();
+  Application::ProcessQuit();
+}
+
+void Engine::StepFrames(int frames, float dt) {
+  for (int i = 0; i < frames; ++i) Step(dt);
+}
+
+bool Engine::StepUntil(const std::function<bool()>& done, int maxFrames, float dt) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    Step(dt);
+  }
+  return done();
+}
+
+long Engine::Run(long maxFrames, double targetFps, std::function<bool()> stop) {
+  using clock = std::chrono::steady_clock;
+  const bool realTime = targetFps > 0;
+  const auto frameTime = std::chrono::duration<double>(realTime ? 1.0 / targetFps : 0);
+  auto last = clock::now();
+  long frames = 0;
+  float dt = 1.f / 60;
+  while (!Application::isQuitting()) {
+    if (maxFrames > 0 && frames >= maxFrames) break;
+    if (stop && stop()) Application::Quit();
+    Step(frames == 0 ? 0.f : dt);
+    frames++;
+    if (!realTime) continue;
+    std::this_thread::sleep_until(last + frameTime);
+    auto now = clock::now();
+    dt = std::min(0.25f, static_cast<float>(std::chrono::duration<double>(now - last).count()));
+    last = now;
+  }
+  return frames;
+}
+
+void Engine::Shutdown() {
+  if (!Application::isQuitting()) {
+    Application::Quit();
+    Application::ProcessQuit();
+  }
+  std::vector<int> handles;
+  for (auto& s : WorldAccess::Scenes()) handles.push_back(s->handle);
+  for (int h : handles)
+    if (SceneData* s = WorldAccess::FindScene(h)) {
+      WorldAccess::UnloadSceneNow(*s);
+      WorldAccess::EraseScene(h);
+    }
+  WorldAccess::FlushDestroyQueue();
+  PlayerPrefs::Save();
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// The frame loop. One frame, in order: timers and the main-thread queue (task continuations, callbacks
+// from other threads); fixed steps; Start of new behaviours; Update; routines; delayed calls; tweens and
+// LateUpdate; end-of-frame waits; deferred destroys; scene loading; the quit sequence.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Engine {
+ public:
+  struct Config {
+    std::string dataPath;       // empty: the user's data home
+    std::string assetsRoot;     // empty: MIRTHVALE_ASSETS or the source tree's assets
+    bool virtualClock = false;  // tests: time moves only with Step
+    double startEpoch = 1798761600;  // 2027-01-01 00:00:00 UTC, the virtual clock's start
+  };
+
+  // A fresh world: every object, scene, routine, task, queue and registered static reset.
+  static void Init(const Config& config);
+  static void Step(float dt);
+  static void StepFrames(int frames, float dt);
+  // Steps until done() or maxFrames; true when done.
+  static bool StepUntil(const std::function<bool()>& done, int maxFrames, float dt);
+  // Real time until quit or the frame limit (0: none); `stop` answering true asks to quit. Returns the
+  // frames run. A target of 0 frames per second runs as fast as it can with a fixed 1/60 s step.
+  static long Run(long maxFrames = 0, double targetFps = 60, std::function<bool()> stop = {});
+  // The quit sequence if it did not run yet, then every object destroyed with its callbacks.
+  static void Shutdown();
+
+  // Statics of higher layers (singleton instances, readiness sets) register how to reset themselves.
+  static void AddResetHook(std::function<void()> hook);
+  // Called after LateUpdate each frame (the tween library).
+  static void SetLateSystem(std::function<void(float scaled, float unscaled)> system);
+};
+
+}  // namespace engine

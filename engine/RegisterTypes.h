@@ -1,0 +1,6 @@
+// Registers the engine's own engine-visible types, so files can name them.
+#pragma once
+
+namespace engine {
+void RegisterEngineTypes();
+}

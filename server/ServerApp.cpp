@@ -1,0 +1,235 @@
+#include "server/ServerApp.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "engine/Log.h"
+
+namespace mirthvale::server {
+namespace {
+
+bool Describe(int fd, bool peer, std::string& addr, int& port) {
+  sockaddr_storage ss{};
+  socklen_t len = sizeof ss;
+  auto* sa = reinterpret_cast<sockaddr*>(&ss);
+  if ((peer ? getpeername(fd, sa, &len) : getsockname(fd, sa, &len)) != 0) return false;
+  char text[INET6_ADDRSTRLEN] = {};
+  if (ss.ss_family == AF_INET) {
+    auto* in = reinterpret_cast<sockaddr_in*>(&ss);
+    inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+    port = ntohs(in->sin_port);
+  } else if (ss.ss_family == AF_INET6) {
+    auto* in6 = reinterpret_cast<sockaddr_in6*>(&ss);
+    inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
+    port = ntohs(in6->sin6_port);
+  } else {
+    return false;
+  }
+  addr = text;
+  return true;
+}
+
+// httplib hands a handler no socket, so the connection's descriptor is found by its two ends, which are
+// unique among the process's open sockets.
+int FindConnection(const httplib::Request& req) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    const std::string name = entry.path().filename().string();
+    char* end = nullptr;
+    long fd = std::strtol(name.c_str(), &end, 10);
+    if (end == name.c_str() || *end != '\0') continue;
+    std::string localAddr, peerAddr;
+    int localPort = -1, peerPort = -1;
+    int f = static_cast<int>(fd);
+    if (!Describe(f, false, localAddr, localPort) || localPort != req.local_port) continue;
+    if (!Describe(f, true, peerAddr, peerPort) || peerPort != req.remote_port) continue;
+    if (peerAddr == req.remote_addr) return f;
+  }
+  return -1;
+}
+
+// Closes the connection under httplib's feet: the descriptor is swapped for /dev/null, which closes the
+// socket now (the client sees the connection end with no answer), while whatever httplib still does with the
+// descriptor (write its response, TLS close, close) lands harmlessly on /dev/null, with no EPIPE or SIGPIPE
+// whichever way it writes.
+bool DropConnection(const httplib::Request& req) {
+  int fd = FindConnection(req);
+  if (fd < 0) return false;
+  int sink = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (sink < 0) return false;
+  bool ok = dup3(sink, fd, O_CLOEXEC) == fd;
+  close(sink);
+  return ok;
+}
+
+}  // namespace
+
+Server::Server(ServerOptions options) : options_(std::move(options)) {
+  tls_ = !options_.certFile.empty() && !options_.keyFile.empty();
+  if (tls_) {
+    http_ = std::make_unique<httplib::SSLServer>(options_.certFile.c_str(), options_.keyFile.c_str());
+  } else {
+    http_ = std::make_unique<httplib::Server>();
+  }
+  // One request per connection: Stop never waits out a client's idle keep-alive connection (httplib's wait
+  // for the next request ignores stop()), and DropNext's count of connections is a count of requests.
+  http_->set_keep_alive_max_count(1);
+  http_->set_pre_routing_handler(
+      [this](const httplib::Request& req, httplib::Response& res) { return BeforeRouting(req, res); });
+  http_->set_exception_handler(
+      [](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+        std::string what = "unknown exception";
+        try {
+          if (ep) std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+          what = e.what();
+        } catch (...) {
+        }
+        engine::Log::ErrorFormat("mirthvale-server: {0} {1} failed: {2}", req.method, req.path, what);
+        res.status = 500;
+        res.body.clear();
+      });
+}
+
+Server::~Server() { Stop(); }
+
+int Server::Start() {
+  if (thread_.joinable()) return port_;
+  if (options_.certFile.empty() != options_.keyFile.empty()) {
+    engine::Log::Error("mirthvale-server: TLS needs both a certificate file and a key file");
+    return -1;
+  }
+  if (!http_->is_valid()) {
+    engine::Log::ErrorFormat("mirthvale-server: cannot load the TLS certificate {0} or key {1}",
+                             options_.certFile, options_.keyFile);
+    return -1;
+  }
+  if (options_.port < 0 || options_.port > 65535) {
+    engine::Log::ErrorFormat("mirthvale-server: port {0} is out of range", options_.port);
+    return -1;
+  }
+  int port = options_.port == 0 ? http_->bind_to_any_port(options_.host)
+                                : (http_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
+  if (port <= 0) {
+    engine::Log::ErrorFormat("mirthvale-server: cannot listen on {0}:{1}", options_.host, options_.port);
+    return -1;
+  }
+  port_ = port;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+  }
+  thread_ = std::thread([this] { http_->listen_after_bind(); });
+  // httplib's stop() does nothing until the listen loop runs; waiting here keeps Stop from missing it.
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!http_->is_running() && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return port_;
+}
+
+void Server::Stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  stopSignal_.notify_all();
+  http_->stop();
+  thread_.join();
+}
+
+std::string Server::Url(std::string_view path) const {
+  bool v6 = options_.host.find(':') != std::string::npos;
+  std::string host = v6 ? "[" + options_.host + "]" : options_.host;
+  return std::string(tls_ ? "https" : "http") + "://" + host + ":" + std::to_string(port_) +
+         std::string(path);
+}
+
+void Server::DropNext(int count) {
+  std::lock_guard lock(mutex_);
+  dropCount_ = std::max(0, count);
+}
+
+void Server::SetDelay(double seconds) {
+  std::lock_guard lock(mutex_);
+  delaySeconds_ = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+}
+
+void Server::FailNext(int status, int count) {
+  if (status < 100 || status > 599) {
+    engine::Log::WarningFormat("mirthvale-server: {0} is not an HTTP status; no failures injected", status);
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  failStatus_ = status;
+  failCount_ = std::max(0, count);
+}
+
+void Server::SetGarbage(bool on) {
+  std::lock_guard lock(mutex_);
+  garbage_ = on;
+}
+
+bool Server::Garbage() const {
+  std::lock_guard lock(mutex_);
+  return garbage_;
+}
+
+bool Server::WaitDelay() {
+  std::unique_lock lock(mutex_);
+  if (delaySeconds_ <= 0) return true;
+  return !stopSignal_.wait_for(lock, std::chrono::duration<double>(delaySeconds_),
+                               [this] { return stopping_; });
+}
+
+httplib::Server::HandlerResponse Server::BeforeRouting(const httplib::Request& req, httplib::Response& res) {
+  using R = httplib::Server::HandlerResponse;
+  bool drop = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (dropCount_ > 0) {
+      --dropCount_;
+      drop = true;
+    }
+  }
+  if (drop) {
+    if (DropConnection(req)) return R::Handled;
+    engine::Log::Error("mirthvale-server: could not find the connection to drop; answering 503 instead");
+    res.status = 503;
+    return R::Handled;
+  }
+  if (!WaitDelay()) {
+    res.status = 503;
+    return R::Handled;
+  }
+  int status = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (failCount_ > 0) {
+      --failCount_;
+      status = failStatus_;
+    }
+  }
+  if (status != 0) {
+    res.status = status;
+    // The request body is still unread; closing keeps it from being parsed as the next request.
+    res.set_header("Connection", "close");
+    return R::Handled;
+  }
+  return R::Unhandled;
+}
+
+}  // namespace mirthvale::server

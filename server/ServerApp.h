@@ -1,0 +1,66 @@
+// The stand-in server's listener: endpoint modules register their routes on it, and tests (in-process) or
+// the program's flags inject faults: failing statuses, delays, dropped connections, garbage answers.
+#pragma once
+#include <httplib.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace mirthvale::server {
+
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  int port = 0;                   // 0 picks an ephemeral port
+  std::string certFile, keyFile;  // TLS when both are set
+};
+
+class Server {
+ public:
+  explicit Server(ServerOptions options = {});
+  ~Server();  // stops
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // ---- Routes: endpoint modules add theirs before Start (httplib does not guard its route table). The
+  // pre-routing handler belongs to the fault injection; modules must not replace it.
+  httplib::Server& Routes() { return *http_; }
+
+  // ---- Lifetime
+  int Start();  // binds and serves on a background thread; returns the bound port, or -1 (logged)
+  void Stop();  // also cuts short any injected delay
+  int Port() const { return port_; }
+  bool IsTls() const { return tls_; }
+  std::string Url(std::string_view path) const;  // "http(s)://HOST:PORT" + path
+
+  // ---- Fault injection, safe from any thread while serving. Checked in this order per request.
+  void DropNext(int count);              // the next `count` connections close without an answer
+  void SetDelay(double seconds);         // every request waits this long before it is answered
+  void FailNext(int status, int count);  // the next `count` requests answer `status` with an empty body
+  void SetGarbage(bool on);              // endpoints that honour it answer a body that is not their format
+  bool Garbage() const;
+
+ private:
+  httplib::Server::HandlerResponse BeforeRouting(const httplib::Request& req, httplib::Response& res);
+  bool WaitDelay();  // false when Stop interrupted it
+
+  ServerOptions options_;
+  bool tls_ = false;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread thread_;
+  int port_ = -1;
+
+  mutable std::mutex mutex_;
+  std::condition_variable stopSignal_;
+  bool stopping_ = false;
+  int dropCount_ = 0;
+  double delaySeconds_ = 0;
+  int failStatus_ = 0;
+  int failCount_ = 0;
+  bool garbage_ = false;
+};
+
+}  // namespace mirthvale::server

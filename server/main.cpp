@@ -1,0 +1,136 @@
+// mirthvale-server: every remote peer of the game on loopback, for local play and scripted tests.
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "server/ServerApp.h"
+#include "server/TimeEndpoint.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: mirthvale-server [--host H] [--port N] [--cert FILE --key FILE] [--time-offset S]\n"
+    "                        [--delay S] [--fail-status CODE [--fail-count N]] [--drop-count N] [--garbage]\n"
+    "  --host H            address to listen on (default 127.0.0.1)\n"
+    "  --port N            port, 0 picks a free one (default 0)\n"
+    "  --cert/--key FILE   serve HTTPS with this PEM certificate and key (both or neither)\n"
+    "  --time-offset S     the time endpoint answers the system clock plus S seconds\n"
+    "  --delay S           every request waits S seconds before it is answered\n"
+    "  --fail-status CODE  the next requests answer CODE with an empty body (--fail-count of them, default "
+    "1)\n"
+    "  --drop-count N      the next N connections are closed without an answer\n"
+    "  --garbage           endpoints answer a body that is not their format\n";
+
+struct Flags {
+  mirthvale::server::ServerOptions server;
+  double timeOffset = 0;
+  double delay = 0;
+  int failStatus = 0;
+  int failCount = -1;  // -1: not given
+  int dropCount = 0;
+  bool garbage = false;
+};
+
+bool ParseInt(std::string_view text, int& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ParseDouble(std::string_view text, double& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(out);
+}
+
+// Returns an empty string when the flags are good, else what is wrong with them.
+std::string Parse(int argc, char** argv, Flags& f) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view flag = argv[i];
+    if (flag == "--garbage") {
+      f.garbage = true;
+      continue;
+    }
+    constexpr std::string_view kValueFlags[] = {"--host",        "--port",       "--cert",
+                                                "--key",         "--delay",      "--time-offset",
+                                                "--fail-status", "--fail-count", "--drop-count"};
+    if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) == std::end(kValueFlags)) {
+      return "unknown flag " + std::string(flag);
+    }
+    if (i + 1 >= argc) return std::string(flag) + " needs a value";
+    std::string_view value = argv[++i];
+    bool ok = true;
+    if (flag == "--host") {
+      f.server.host = value;
+      ok = !value.empty();
+    } else if (flag == "--port") {
+      ok = ParseInt(value, f.server.port) && f.server.port >= 0 && f.server.port <= 65535;
+    } else if (flag == "--cert") {
+      f.server.certFile = value;
+      ok = !value.empty();
+    } else if (flag == "--key") {
+      f.server.keyFile = value;
+      ok = !value.empty();
+    } else if (flag == "--time-offset") {
+      ok = ParseDouble(value, f.timeOffset);
+    } else if (flag == "--delay") {
+      ok = ParseDouble(value, f.delay) && f.delay >= 0;
+    } else if (flag == "--fail-status") {
+      ok = ParseInt(value, f.failStatus) && f.failStatus >= 100 && f.failStatus <= 599;
+    } else if (flag == "--fail-count") {
+      ok = ParseInt(value, f.failCount) && f.failCount >= 0;
+    } else if (flag == "--drop-count") {
+      ok = ParseInt(value, f.dropCount) && f.dropCount >= 0;
+    }
+    if (!ok) return "bad value \"" + std::string(value) + "\" for " + std::string(flag);
+  }
+  if (f.server.certFile.empty() != f.server.keyFile.empty()) return "--cert and --key go together";
+  if (f.failCount >= 0 && f.failStatus == 0) return "--fail-count needs --fail-status";
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+  Flags flags;
+  if (std::string problem = Parse(argc, argv, flags); !problem.empty()) {
+    std::fprintf(stderr, "mirthvale-server: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+  }
+
+  // Blocked before any thread starts, so every thread inherits the mask and only sigwait sees them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // A client that goes away mid-answer must not end the server.
+  signal(SIGPIPE, SIG_IGN);
+
+  mirthvale::server::Server server(flags.server);
+  mirthvale::server::TimeEndpoint::Register(server, flags.timeOffset);
+  server.SetDelay(flags.delay);
+  if (flags.failStatus != 0) server.FailNext(flags.failStatus, flags.failCount < 0 ? 1 : flags.failCount);
+  server.DropNext(flags.dropCount);
+  server.SetGarbage(flags.garbage);
+
+  if (server.Start() < 0) return 1;
+  std::printf("mirthvale-server listening on %s\n", server.Url("").c_str());
+  std::fflush(stdout);
+
+  int signalNumber = 0;
+  sigwait(&stopSignals, &signalNumber);
+  server.Stop();
+  return 0;
+}

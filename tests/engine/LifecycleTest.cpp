@@ -1,0 +1,177 @@
+// The lifecycle order, deferred destroy, handles and delayed calls, recorded as they happen.
+#include <gtest/gtest.h>
+
+#include "engine/Application.h"
+#include "engine/Behaviour.h"
+#include "engine/Time.h"
+#include "tests/support/World.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> calls;
+
+class Recorder : public Behaviour {
+  MV_OBJECT(Recorder, Behaviour, "Tests.Recorder")
+ public:
+  std::string tag = "r";
+  void Fields(FieldVisitor& v) override {
+    Behaviour::Fields(v);
+    v("tag", tag);
+  }
+
+ protected:
+  void Awake() override { calls.push_back(tag + ".Awake"); }
+  void OnEnable() override { calls.push_back(tag + ".OnEnable"); }
+  void Start() override { calls.push_back(tag + ".Start"); }
+  void Update() override { calls.push_back(tag + ".Update"); }
+  void LateUpdate() override { calls.push_back(tag + ".LateUpdate"); }
+  void OnDisable() override { calls.push_back(tag + ".OnDisable"); }
+  void OnDestroy() override { calls.push_back(tag + ".OnDestroy"); }
+  void OnApplicationPause(bool p) override { calls.push_back(tag + (p ? ".Pause" : ".Resume")); }
+};
+
+class LifecycleTest : public mvtest::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    calls.clear();
+  }
+  Recorder* Make(const std::string& tag, GameObject* go = nullptr) {
+    go = go ? go : GameObject::Create(tag);
+    // Awake runs inside AddComponent, before the tag is set: name the recorder through a template.
+    auto* r = go->AddComponent<Recorder>();
+    calls.clear();
+    r->tag = tag;
+    return r;
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, HooksRunInTheWrittenOrderAcrossFrames) {
+  auto* go = GameObject::Create("a");
+  go->AddComponent<Recorder>();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));  // inside AddComponent
+  calls.clear();
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Start", "r.Update", "r.LateUpdate"}));
+  calls.clear();
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrameChildrenFirst) {
+  auto* parent = Make("p");
+  auto* childGo = GameObject::Create("c");
+  childGo->transform()->SetParent(parent->transform());
+  Make("c", childGo);
+  Step();
+  calls.clear();
+  Ref<GameObject> handle = parent->gameObject();
+  Destroy(parent->gameObject());
+  EXPECT_TRUE(handle);  // still there until the frame ends
+  Step();
+  EXPECT_FALSE(handle);
+  std::vector<std::string> expected{"p.Update",    "c.Update",     "p.LateUpdate", "c.LateUpdate",
+                                    "c.OnDisable", "p.OnDisable",  "c.OnDestroy",  "p.OnDestroy"};
+  EXPECT_EQ(calls, expected);
+}
+
+TEST_F(LifecycleTest, DeactivationDisablesTheSubtreeAndReactivationDoesNotAwakeAgain) {
+  auto* parent = Make("p");
+  auto* childGo = GameObject::Create("c");
+  childGo->transform()->SetParent(parent->transform());
+  Make("c", childGo);
+  parent->gameObject()->SetActive(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.OnDisable", "c.OnDisable"}));
+  EXPECT_FALSE(childGo->activeInHierarchy());
+  EXPECT_TRUE(childGo->activeSelf());
+  calls.clear();
+  Step();
+  EXPECT_TRUE(calls.empty());  // inactive objects neither start nor update
+  parent->gameObject()->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.OnEnable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedToAnInactiveObjectWakesWhenItIsActivated) {
+  auto* go = GameObject::Create("x");
+  go->SetActive(false);
+  go->AddComponent<Recorder>();
+  EXPECT_TRUE(calls.empty());
+  go->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, AStaleHandleReadsNullEvenWhenTheSlotIsReused) {
+  auto* a = GameObject::Create("a");
+  Ref<GameObject> ra = a;
+  DestroyImmediate(a);
+  auto* b = GameObject::Create("b");  // likely takes the freed slot
+  EXPECT_FALSE(ra);
+  EXPECT_EQ(Ref<GameObject>(b)->name(), "b");
+}
+
+TEST_F(LifecycleTest, KeyedDelayedCallsReplaceThePendingOneAndDieWithTheirObject) {
+  auto* r = Make("r");
+  std::vector<int> fired;
+  r->Invoke("k", 1.0, [&] { fired.push_back(1); });
+  r->Invoke("k", 2.0, [&] { fired.push_back(2); });  // replaces the first
+  r->Invoke("other", 0.5, [&] { fired.push_back(3); });
+  Frames(90, 1.f / 60);  // 1.5 s
+  EXPECT_EQ(fired, (std::vector<int>{3}));
+  EXPECT_TRUE(r->IsInvoking("k"));
+  Frames(40, 1.f / 60);
+  EXPECT_EQ(fired, (std::vector<int>{3, 2}));
+  r->Invoke("late", 0.1, [&] { fired.push_back(4); });
+  Destroy(r->gameObject());
+  Frames(30);
+  EXPECT_EQ(fired, (std::vector<int>{3, 2}));
+}
+
+TEST_F(LifecycleTest, PauseReachesActiveBehaviours) {
+  Make("a");
+  auto* off = Make("off");
+  off->gameObject()->SetActive(false);
+  calls.clear();
+  Application::SetPaused(true);
+  Application::SetPaused(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.Pause", "a.Resume"}));
+}
+
+TEST_F(LifecycleTest, FindObjectOfTypeSkipsInactiveUnlessAsked) {
+  auto* r = Make("r");
+  r->gameObject()->SetActive(false);
+  EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+  EXPECT_EQ(FindObjectOfType<Recorder>(true), r);
+}
+
+TEST_F(LifecycleTest, WorldTransformsComposeAndSurviveReparenting) {
+  auto* a = GameObject::Create("a");
+  auto* b = GameObject::Create("b");
+  a->transform()->SetLocalPosition({10, 0, 0});
+  a->transform()->SetLocalScale({2, 2, 2});
+  a->transform()->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+  b->transform()->SetPosition({1, 2, 3});
+  b->transform()->SetParent(a->transform());  // world pose kept
+  Vector3 p = b->transform()->position();
+  EXPECT_NEAR(p.x, 1, 1e-4);
+  EXPECT_NEAR(p.y, 2, 1e-4);
+  EXPECT_NEAR(p.z, 3, 1e-4);
+  Vector3 local = b->transform()->localPosition();
+  Vector3 back = a->transform()->TransformPoint(local);
+  EXPECT_NEAR(back.z, 3, 1e-4);
+  EXPECT_NEAR(b->transform()->lossyScale().x, 1, 1e-4);
+}
+
+TEST(MathTest, RoundingAndAngles) {
+  EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);  // halves go to the even neighbour
+  EXPECT_EQ(Mathf::RoundToInt(3.5f), 4);
+  EXPECT_EQ(Mathf::RoundToInt(-2.5f), -2);
+  EXPECT_FLOAT_EQ(Mathf::DeltaAngle(350, 10), 20);
+  EXPECT_FLOAT_EQ(Mathf::DeltaAngle(10, 350), -20);
+  EXPECT_FLOAT_EQ(Mathf::Repeat(-1, 5), 4);
+  float v = 0;
+  float x = 0;
+  for (int i = 0; i < 600; ++i) x = Mathf::SmoothDamp(x, 10, v, 0.3f, 1.f / 60);
+  EXPECT_NEAR(x, 10, 1e-3);
+}

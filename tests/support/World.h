@@ -1,0 +1,39 @@
+// The fixture every engine-level test stands on: a fresh world per test (no objects, every singleton
+// and readiness static reset), the virtual clock, a temporary data folder, the log captured.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+namespace mvtest {
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // One frame of `dt` seconds; n frames; frames until done (false when maxFrames ran out).
+  void Step(float dt = 1.f / 60) { engine::Engine::Step(dt); }
+  void Frames(int n, float dt = 1.f / 60) { engine::Engine::StepFrames(n, dt); }
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 600, float dt = 1.f / 60) {
+    return engine::Engine::StepUntil(done, maxFrames, dt);
+  }
+  // Frames until done, sleeping a little between them: for work on real threads or sockets.
+  bool PumpUntil(const std::function<bool()>& done, double maxSeconds = 10, float dt = 1.f / 60);
+
+  int LogCount(const std::string& fragment) { return engine::Log::CountCaptured(fragment); }
+  int LogCount(engine::LogLevel level, const std::string& fragment) {
+    return engine::Log::CountCaptured(level, fragment);
+  }
+  // Writes a file under the test's temporary assets folder (scenes and resources).
+  void WriteAsset(const std::string& relativePath, const std::string& text);
+
+  std::filesystem::path dataDir;
+  std::filesystem::path assetsDir;
+};
+
+}  // namespace mvtest
