@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 #include <string>
 
 #include "app/Boot.h"
@@ -10,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/SceneManager.h"
 
 namespace {
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   App::RegisterAllTypes();
+  // Each run plays differently; tests seed the generator themselves.
+  engine::Random::InitState(std::random_device{}());
   engine::Engine::Config config;
   config.dataPath = dataDir;
   engine::Engine::Init(config);

@@ -1,0 +1,5 @@
+#include "data/RegisterTypes.h"
+
+namespace Data {
+void RegisterDataTypes() {}
+}  // namespace Data

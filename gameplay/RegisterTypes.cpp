@@ -1,0 +1,5 @@
+#include "gameplay/RegisterTypes.h"
+
+namespace Gameplay {
+void RegisterGameplayTypes() {}
+}  // namespace Gameplay

@@ -1,0 +1,5 @@
+#include "platform/RegisterTypes.h"
+
+namespace Platform {
+void RegisterPlatformTypes() {}
+}  // namespace Platform

@@ -1,0 +1,6 @@
+// Registers this library's engine-visible types, so scene and asset files can name them.
+#pragma once
+
+namespace Platform {
+void RegisterPlatformTypes();
+}

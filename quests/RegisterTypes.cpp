@@ -1,0 +1,5 @@
+#include "quests/RegisterTypes.h"
+
+namespace Quests {
+void RegisterQuestsTypes() {}
+}  // namespace Quests

@@ -1,0 +1,5 @@
+#include "services/RegisterTypes.h"
+
+namespace Services {
+void RegisterServicesTypes() {}
+}  // namespace Services

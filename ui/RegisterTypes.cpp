@@ -1,0 +1,5 @@
+#include "ui/RegisterTypes.h"
+
+namespace UI {
+void RegisterUITypes() {}
+}  // namespace UI
