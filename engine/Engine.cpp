@@ -12,6 +12,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/Settings.h"
 #include "engine/Task.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -51,6 +52,7 @@ void Engine::Init(const Config& config) {
   Time::Reset();
   Application::Reset();
   PlayerPrefs::Close();
+  Settings::Clear();
   if (config.virtualClock) Clock::UseVirtual(config.startEpoch);
   else Clock::UseSystem();
   if (!config.dataPath.empty()) Files::SetDataPath(config.dataPath);
