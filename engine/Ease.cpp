@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kBack = 1.70158f;
 constexpr float kBackInOut = kBack * 1.525f;
-constexpr float kElasticStep = 2 * Mathf::PI / 3;      // period 0.3 over the 10 t time base
+constexpr float kElasticStep = 2 * Mathf::PI / 3;          // period 0.3 over the 10 t time base
 constexpr float kElasticInOutStep = 2 * Mathf::PI / 4.5f;  // period 0.45 over the 20 t time base
 
 float Pow(float t, int n) {
@@ -21,9 +21,7 @@ float Pow(float t, int n) {
 // Quad to Quint differ only in the exponent.
 float InPower(float t, int n) { return Pow(t, n); }
 float OutPower(float t, int n) { return 1 - Pow(1 - t, n); }
-float InOutPower(float t, int n) {
-  return t < 0.5f ? Pow(2, n - 1) * Pow(t, n) : 1 - Pow(-2 * t + 2, n) / 2;
-}
+float InOutPower(float t, int n) { return t < 0.5f ? Pow(2, n - 1) * Pow(t, n) : 1 - Pow(-2 * t + 2, n) / 2; }
 
 float OutBounce(float t) {
   constexpr float n = 7.5625f, d = 2.75f;

@@ -9,6 +9,7 @@ namespace engine {
 // The usual curve families. Unset is "no choice made": a value tween then uses OutQuad, a sequence Linear,
 // and Evaluate treats it as OutQuad. Back overshoots by 1.70158; Elastic swings with a period of 0.3
 // (0.45 for InOut), the constants the common formulas use.
+// clang-format off
 enum class Ease {
   Unset,
   Linear,
@@ -23,6 +24,7 @@ enum class Ease {
   InElastic, OutElastic, InOutElastic,
   InBounce, OutBounce, InOutBounce,
 };
+// clang-format on
 
 // A custom curve, e.g. one sampled from an animation curve. It is used as given: nothing pins its ends.
 using EaseFunction = std::function<float(float)>;

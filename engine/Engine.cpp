@@ -15,6 +15,7 @@
 #include "engine/Settings.h"
 #include "engine/Task.h"
 #include "engine/Time.h"
+#include "engine/Tween.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -42,6 +43,7 @@ void Engine::Init(const Config& config) {
   MainThread::BindToCurrentThread();
   // Old world first: its objects go without callbacks, its queued work is dropped.
   Routines::Reset();
+  Tweens::Reset();
   Tasks::Reset();
   MainThread::Reset();
   detail::ResetDelayedCalls();
@@ -73,6 +75,7 @@ void Engine::Step(float dt) {
   WorldAccess::RunUpdate();
   Routines::Tick(Routines::Pass::Update);
   detail::RunDueDelayedCalls();
+  Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
   if (LateSystem()) LateSystem()(Time::deltaTime(), Time::unscaledDeltaTime());
   WorldAccess::RunLateUpdate();
   Routines::Tick(Routines::Pass::EndOfFrame);

@@ -35,6 +35,8 @@ struct Request {
 
 // The shared machinery of value tweens and sequences. State is (loop, pos) plus flags; the subclasses say
 // how a position turns into values. Times are doubles so that long sums of float steps stay exact enough.
+// `inc`, passed down from the enclosing sequences, is how many of their Incremental loops shift an item's
+// values by (end - start).
 class TweenCore {
  public:
   explicit TweenCore(bool sequence) : isSequence(sequence) {}
@@ -60,17 +62,17 @@ class TweenCore {
 
   bool killed = false;
   bool paused = false;
-  bool locked = false;     // it has begun (or been sought), so a sequence's items are fixed
-  bool started = false;    // OnStart fired in this play-through
-  bool captured = false;   // start values read
-  bool reached = false;    // entered in the current pass over it
+  bool locked = false;    // it has begun (or been sought), so a sequence's items are fixed
+  bool started = false;   // OnStart fired in this play-through
+  bool captured = false;  // start values read
+  bool reached = false;   // entered in the current pass over it
   bool complete = false;
   bool atLoopEnd = false;  // the end of `loop` was played and announced; the next loop has not begun
   int64_t loop = 0;
   double pos = 0;  // within the current loop, [0, duration]
   double delayLeft = 0;
-  int busy = 0;       // a root being stepped
-  Request deferred;   // control asked for by its own callbacks while busy
+  int busy = 0;      // a root being stepped
+  Request deferred;  // control asked for by its own callbacks while busy
 
   // Loop count in force; -1 forever. Forever needs a length, or a step would never get through it.
   int64_t Loops() const {
@@ -184,7 +186,8 @@ class TweenCore {
       pos = duration;
     } else {
       complete = false;
-      loop = duration > 0 ? static_cast<int64_t>(std::floor(target / duration)) : 0;
+      // Capped so that a far Goto on a forever tween cannot overflow the loop count.
+      loop = duration > 0 ? static_cast<int64_t>(std::min(std::floor(target / duration), 1e15)) : 0;
       pos = std::clamp(target - static_cast<double>(loop) * duration, 0.0, duration);
     }
     Render(inc);
@@ -210,10 +213,13 @@ class TweenCore {
 // ---------------------------------------------------------------------------------------------------------
 // Value tweens.
 
+// Lerp, and the shift one Incremental loop adds, per value type.
 template <class T>
 struct Values {
   static T Lerp(const T& a, const T& b, float t) { return T::LerpUnclamped(a, b, t); }
-  static T Shift(const T& v, const T& a, const T& b, int64_t k) { return v + (b - a) * static_cast<float>(k); }
+  static T Shift(const T& v, const T& a, const T& b, int64_t k) {
+    return v + (b - a) * static_cast<float>(k);
+  }
 };
 template <>
 struct Values<float> {
@@ -223,7 +229,9 @@ struct Values<float> {
 template <>
 struct Values<double> {
   static double Lerp(double a, double b, float t) { return a + (b - a) * t; }
-  static double Shift(double v, double a, double b, int64_t k) { return v + (b - a) * static_cast<double>(k); }
+  static double Shift(double v, double a, double b, int64_t k) {
+    return v + (b - a) * static_cast<double>(k);
+  }
 };
 template <>
 struct Values<int> {
@@ -238,6 +246,7 @@ struct Values<int> {
   }
 };
 
+// A tween of one value through a getter and a setter.
 template <class T>
 class ValueCore final : public TweenCore {
  public:
@@ -276,6 +285,7 @@ class ValueCore final : public TweenCore {
 
 bool LinkHolds(TweenCore& c);
 
+// A timeline of items: tweens it owns and callbacks, each at a fixed start.
 class SequenceCore final : public TweenCore {
  public:
   SequenceCore() : TweenCore(true) {}
@@ -336,7 +346,8 @@ class SequenceCore final : public TweenCore {
     if (!customEase && (ease == Ease::Unset || ease == Ease::Linear)) return back ? duration - pos : pos;
     double u = duration > 0 ? pos / duration : 1;
     if (back) u = 1 - u;
-    return std::clamp(static_cast<double>(Eased(static_cast<float>(u), Ease::Linear)) * duration, 0.0, duration);
+    return std::clamp(static_cast<double>(Eased(static_cast<float>(u), Ease::Linear)) * duration, 0.0,
+                      duration);
   }
 
   // Plays the items from `content` to `to` in slices cut at every item's start and end, so that events
@@ -369,6 +380,8 @@ class SequenceCore final : public TweenCore {
     }
   }
 
+  // Silently sets the items for content time w: later items back to their start (last first), earlier
+  // ones to where w puts them; callbacks before w count as fired.
   void Seek(double w, int64_t ci) {
     for (auto it = items.rbegin(); it != items.rend() && it->start >= w; ++it) {
       if (!it->tween) {
@@ -394,6 +407,7 @@ class SequenceCore final : public TweenCore {
 // ---------------------------------------------------------------------------------------------------------
 // The manager.
 
+// Every tween lives here; handles only hold ids.
 struct Manager {
   std::unordered_map<uint64_t, CorePtr> live;  // every active tween, nested ones included
   std::vector<CorePtr> roots;                  // tweens updated on their own, in creation order
@@ -426,11 +440,19 @@ uint64_t Register(CorePtr c) {
   return m.roots.back()->id;
 }
 
+// The dropped tweens die after the list is consistent again: their callbacks' captures may call back in.
 void Compact() {
-  std::erase_if(M().roots, [](const CorePtr& c) { return c->killed || c->parent; });
+  auto& roots = M().roots;
+  const auto gone = [](const CorePtr& c) { return c->killed || c->parent; };
+  if (std::none_of(roots.begin(), roots.end(), gone)) return;
+  std::vector<CorePtr> kept, dropped;
+  for (CorePtr& c : roots) (gone(c) ? dropped : kept).push_back(std::move(c));
+  roots.swap(kept);
 }
 
-std::string Describe(const TweenCore& c) { return c.stringId.empty() ? "A tween" : "Tween '" + c.stringId + "'"; }
+std::string Describe(const TweenCore& c) {
+  return c.stringId.empty() ? "A tween" : "Tween '" + c.stringId + "'";
+}
 
 void LogThrow(const TweenCore& c, const char* what) {
   Log::ErrorFormat("{0} was killed: its callback threw: {1}", Describe(c), what);
@@ -603,7 +625,7 @@ int KillMatching(const std::function<bool(const TweenCore&)>& match, bool comple
 
 SequenceCore* EditableSequence(uint64_t id, const char* what) {
   TweenCore* c = Find(id);
-  if (!c) return nullptr;
+  if (!c || !c->isSequence) return nullptr;
   if (c->locked || c->parent) {
     Log::WarningFormat(
         "Sequence.{0} ignored: a sequence is built before it starts playing and before it is added to "
@@ -666,15 +688,17 @@ uint64_t MakeValueTween(std::function<T()> getter, std::function<void(T)> setter
   return Register(std::move(c));
 }
 
-template uint64_t MakeValueTween<float>(std::function<float()>, std::function<void(float)>, float, float, bool);
+template uint64_t MakeValueTween<float>(std::function<float()>, std::function<void(float)>, float, float,
+                                        bool);
 template uint64_t MakeValueTween<double>(std::function<double()>, std::function<void(double)>, double, float,
                                          bool);
 template uint64_t MakeValueTween<int>(std::function<int()>, std::function<void(int)>, int, float, bool);
-template uint64_t MakeValueTween<Vector2>(std::function<Vector2()>, std::function<void(Vector2)>, Vector2, float,
-                                          bool);
-template uint64_t MakeValueTween<Vector3>(std::function<Vector3()>, std::function<void(Vector3)>, Vector3, float,
-                                          bool);
-template uint64_t MakeValueTween<Color>(std::function<Color()>, std::function<void(Color)>, Color, float, bool);
+template uint64_t MakeValueTween<Vector2>(std::function<Vector2()>, std::function<void(Vector2)>, Vector2,
+                                          float, bool);
+template uint64_t MakeValueTween<Vector3>(std::function<Vector3()>, std::function<void(Vector3)>, Vector3,
+                                          float, bool);
+template uint64_t MakeValueTween<Color>(std::function<Color()>, std::function<void(Color)>, Color, float,
+                                        bool);
 
 // ---------------------------------------------------------------------------------------------------------
 // Handles.
@@ -806,7 +830,8 @@ void TweenApi<Self>::Kill(bool complete) const {
 
 template <class Self>
 void TweenApi<Self>::Goto(float t, bool andPlay) const {
-  if (CorePtr c = ControlTarget(id_, "Goto")) Run(c, {Request::Op::Goto, std::isfinite(t) ? t : 0.0, andPlay});
+  if (CorePtr c = ControlTarget(id_, "Goto"))
+    Run(c, {Request::Op::Goto, std::isfinite(t) ? t : 0.0, andPlay});
 }
 
 template <class Self>
@@ -913,14 +938,17 @@ Sequence Sequence::AppendCallback(std::function<void()> fn) const {
 }
 
 Sequence Sequence::InsertCallback(float atTime, std::function<void()> fn) const {
-  if (auto* s = EditableSequence(id_, "InsertCallback")) AddCallback(*s, detail::Sanitized(atTime), std::move(fn));
+  if (auto* s = EditableSequence(id_, "InsertCallback"))
+    AddCallback(*s, detail::Sanitized(atTime), std::move(fn));
   return *this;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Tweens.
 
-engine::Sequence Tweens::Sequence() { return engine::Sequence(detail::Register(std::make_shared<detail::SequenceCore>())); }
+engine::Sequence Tweens::Sequence() {
+  return engine::Sequence(detail::Register(std::make_shared<detail::SequenceCore>()));
+}
 
 Tween Tweens::DelayedCall(float delay, std::function<void()> fn, bool unscaled) {
   // The call is an item rather than OnComplete, so the caller may still set every callback.
@@ -982,9 +1010,10 @@ void Tweens::Update(float scaledDelta, float unscaledDelta) {
 void Tweens::Reset() {
   auto& m = M();
   ++m.resets;
-  for (auto& [id, c] : m.live) c->killed = true;
-  m.live.clear();
-  m.roots.clear();
+  // Emptied before anything is destroyed, for the same reason as in Compact.
+  auto live = std::exchange(m.live, {});
+  auto roots = std::exchange(m.roots, {});
+  for (auto& entry : live) entry.second->killed = true;
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "engine/Ease.h"
 #include "engine/Math.h"
@@ -32,7 +33,7 @@ namespace detail {
 
 template <class T>
 concept Tweenable = std::same_as<T, float> || std::same_as<T, double> || std::same_as<T, int> ||
-                    std::same_as<T, Vector2> || std::same_as<T, Vector3> || std::same_as<T, Color>;
+    std::same_as<T, Vector2> || std::same_as<T, Vector3> || std::same_as<T, Color>;
 
 template <class Getter>
 using GetterValue = std::remove_cvref_t<std::invoke_result_t<Getter&>>;
@@ -66,7 +67,8 @@ class TweenApi {
   Self SetLink(std::function<bool()> isAlive) const;
 
   // --- Callbacks; one each, a later call replaces the earlier.
-  Self OnStart(std::function<void()> fn) const;  // when it starts playing, just before its start values are read
+  // OnStart: when it starts playing, just before its start values are read (so it may prepare the target).
+  Self OnStart(std::function<void()> fn) const;
   Self OnUpdate(std::function<void()> fn) const;        // after each time it set its values while playing
   Self OnStepComplete(std::function<void()> fn) const;  // at the end of every loop
   Self OnComplete(std::function<void()> fn) const;      // at the end of the last loop
@@ -93,8 +95,8 @@ class TweenApi {
   bool IsActive() const;
   bool IsPlaying() const;  // active, not paused, not complete (inside a sequence: its sequence's answer)
   bool IsComplete() const;
-  float Elapsed(bool includeLoops = true) const;  // seconds played, the delay not counted
-  float Duration(bool includeLoops = true) const;  // infinity when it loops forever
+  float Elapsed(bool includeLoops = true) const;            // seconds played, the delay not counted
+  float Duration(bool includeLoops = true) const;           // infinity when it loops forever
   float ElapsedPercentage(bool includeLoops = true) const;  // a forever tween answers for its current loop
   int CompletedLoops() const;
 
@@ -129,8 +131,8 @@ class Sequence : public detail::TweenApi<Sequence> {
  public:
   Sequence() = default;  // inert
 
-  Sequence Append(Tween tween) const;            // at the end
-  Sequence Join(Tween tween) const;              // together with the item placed last
+  Sequence Append(Tween tween) const;  // at the end
+  Sequence Join(Tween tween) const;    // together with the item placed last
   Sequence Insert(float atTime, Tween tween) const;
   Sequence AppendInterval(float seconds) const;
   Sequence PrependInterval(float seconds) const;  // moves every item later
@@ -151,7 +153,8 @@ class Tweens {
   // Tweens what getter reads towards end; the value type (float, double, int rounded half to even, Vector2,
   // Vector3, Color) is what the getter returns. Lerps unclamped, so Back and Elastic overshoot.
   template <class Getter, class Setter>
-    requires detail::Tweenable<detail::GetterValue<Getter>> && std::invocable<Setter&, detail::GetterValue<Getter>>
+  requires detail::Tweenable<detail::GetterValue<Getter>> &&
+      std::invocable<Setter&, detail::GetterValue<Getter>>
   static Tween To(Getter getter, Setter setter, detail::GetterValue<Getter> end, float duration) {
     using T = detail::GetterValue<Getter>;
     return Tween(detail::MakeValueTween<T>(std::function<T()>(std::move(getter)),
@@ -159,7 +162,8 @@ class Tweens {
   }
   // Tweens from `from` to what getter reads when the tween starts.
   template <class Getter, class Setter>
-    requires detail::Tweenable<detail::GetterValue<Getter>> && std::invocable<Setter&, detail::GetterValue<Getter>>
+  requires detail::Tweenable<detail::GetterValue<Getter>> &&
+      std::invocable<Setter&, detail::GetterValue<Getter>>
   static Tween From(Getter getter, Setter setter, detail::GetterValue<Getter> from, float duration) {
     using T = detail::GetterValue<Getter>;
     return Tween(detail::MakeValueTween<T>(std::function<T()>(std::move(getter)),

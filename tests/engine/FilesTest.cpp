@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -26,24 +27,7 @@ using engine::FileResult;
 using engine::Files;
 using engine::Log;
 
-// A fresh folder under /tmp, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/mv-files-XXXXXX";
-    if (!::mkdtemp(name)) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using mvtest::TempDir;
 
 // Set-up and checks go through the standard library, not through the class under test.
 void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }

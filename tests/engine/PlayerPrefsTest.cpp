@@ -17,6 +17,7 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -25,23 +26,7 @@ using engine::Log;
 using engine::LogLevel;
 using engine::PlayerPrefs;
 
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/mv-prefs-XXXXXX";
-    if (!::mkdtemp(name)) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using mvtest::TempDir;
 
 std::optional<std::string> Get(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
