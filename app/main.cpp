@@ -10,9 +10,11 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
+#include "engine/Settings.h"
 
 namespace {
 volatile std::sig_atomic_t stopSignal = 0;
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::Log::SetFile(engine::Files::Combine(engine::Files::DataPath(), "player.log"));
+  // The local servers' certificate, trusted before the first request (the clock syncs over it too).
+  if (auto caFile = engine::Settings::Find("BackendCaFile")) engine::Http::SetCaFile(*caFile);
   engine::Log::Info("Mirthvale " + engine::Application::info().version + " starting; data folder " +
                     engine::Files::DataPath());
 

@@ -22,6 +22,8 @@ namespace engine {
 
 namespace detail {
 void RunDueDelayedCalls();
+void StepAnimations();       // engine/Animation.cpp
+void StepParticleSystems();  // engine/ParticleSystem.cpp
 void ResetDelayedCalls();
 }  // namespace detail
 
@@ -75,9 +77,11 @@ void Engine::Step(float dt) {
   WorldAccess::RunUpdate();
   Routines::Tick(Routines::Pass::Update);
   detail::RunDueDelayedCalls();
+  detail::StepAnimations();
   Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
   if (LateSystem()) LateSystem()(Time::deltaTime(), Time::unscaledDeltaTime());
   WorldAccess::RunLateUpdate();
+  detail::StepParticleSystems();
   Routines::Tick(Routines::Pass::EndOfFrame);
   WorldAccess::FlushDestroyQueue();
   SceneManager::Tick();
@@ -130,6 +134,8 @@ void Engine::Shutdown() {
       WorldAccess::EraseScene(h);
     }
   WorldAccess::FlushDestroyQueue();
+  // Loaded assets are objects too: release them now, while the object registry they leave still exists.
+  Resources::Reset();
   PlayerPrefs::Save();
 }
 

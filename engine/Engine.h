@@ -1,6 +1,7 @@
 // The frame loop. One frame, in order: timers and the main-thread queue (task continuations, callbacks
-// from other threads); fixed steps; Start of new behaviours; Update; routines; delayed calls; tweens and
-// LateUpdate; end-of-frame waits; deferred destroys; scene loading; the quit sequence.
+// from other threads); fixed steps; Start of new behaviours; Update; routines; delayed calls; clip players;
+// tweens and LateUpdate; particle systems; end-of-frame waits; deferred destroys; scene loading; the quit
+// sequence.
 #pragma once
 #include <functional>
 #include <string>

@@ -338,6 +338,16 @@ void Http::Send(HttpRequest request, std::function<void(HttpResponse)> onDone) {
   client.Send(std::move(t));
 }
 
+Task<HttpResponse> Http::SendAsync(HttpRequest request) {
+  TaskCompletionSource<HttpResponse> done;
+  // The frames awaiting this task die with their world; finishing it for a later world would resume them.
+  unsigned world = detail::WorldGeneration();
+  Send(std::move(request), [done, world](HttpResponse r) mutable {
+    if (world == detail::WorldGeneration()) done.SetResult(std::move(r));
+  });
+  return done.task();
+}
+
 void Http::SetCaFile(std::string path) { TheClient().SetCaFile(std::move(path)); }
 std::string Http::CaFile() { return TheClient().CaFile(); }
 void Http::Shutdown() {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Task.h"
+
 namespace engine {
 
 enum class HttpMethod { Get, Post, Put, Delete };
@@ -36,6 +38,9 @@ class Http {
   // Returns at once; `onDone` runs exactly once, on the main thread, from MainThread::Drain. Redirects are
   // answered as their status, never followed. TLS always verifies the peer and its host name.
   static void Send(HttpRequest request, std::function<void(HttpResponse)> onDone);
+  // Send as a task for coroutines: completes on the main thread with the response (never fails; problems
+  // are network errors). An answer that arrives after the world was reset is dropped.
+  static Task<HttpResponse> SendAsync(HttpRequest request);
 
   // CA bundle used to verify TLS peers from the next Send on; empty uses the system's bundle.
   static void SetCaFile(std::string path);

@@ -190,6 +190,20 @@ std::vector<Object*> Resources::LoadAll(const std::string& folder, const TypeInf
   return out;
 }
 
+void Resources::Release(Object* asset) {
+  if (!asset) return;
+  auto& s = S();
+  if (auto* d = dynamic_cast<DataAsset*>(asset)) d->OnDisable();
+  for (auto it = s.cache.begin(); it != s.cache.end();)
+    it = it->second == asset->handle() ? s.cache.erase(it) : std::next(it);
+  for (auto it = s.owned.begin(); it != s.owned.end(); ++it)
+    if (it->get() == asset) {
+      s.owned.erase(it);
+      return;
+    }
+  delete asset;  // made outside the registry of owned assets
+}
+
 void Resources::AddMemory(const std::string& pathWithExtension, std::string text) {
   S().memory[pathWithExtension] = std::move(text);
 }

@@ -69,6 +69,8 @@ class Resources {
   // Text held in memory under a path with its extension ("Data/Balance.json"); looked at before files.
   static void AddMemory(const std::string& pathWithExtension, std::string text);
   static void AddRoot(const std::string& dir);  // searched before the content folder
+  // Destroys an asset (its OnDisable runs first); the cache forgets it, so a later Load reads it anew.
+  static void Release(Object* asset);
   static void Reset();
 };
 

@@ -39,10 +39,29 @@ struct SceneState {
   Signal<Scene, LoadSceneMode> loaded;
   Signal<Scene> unloaded;
   Signal<Scene, Scene> activeChanged;
+  bool firstSceneLoaded = false;
 };
 SceneState& S() {
   static SceneState s;
   return s;
+}
+
+std::vector<std::function<void()>>& AfterFirstSceneLoad() {
+  static std::vector<std::function<void()>> callbacks;
+  return callbacks;
+}
+
+void RunAfterFirstSceneLoadCallbacks() {
+  if (S().firstSceneLoaded) return;
+  S().firstSceneLoaded = true;
+  auto callbacks = AfterFirstSceneLoad();  // one registered meanwhile waits for the next world
+  for (auto& callback : callbacks) {
+    try {
+      callback();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("A run-after-first-scene callback failed: ") + e.what());
+    }
+  }
 }
 
 std::string StemOf(const std::string& p) { return fs::path(p).filename().string(); }
@@ -140,6 +159,7 @@ void Activate(Load& l) {
   l.op->done = true;
   if (WorldAccess::ActiveSceneRaw() != previous.handle()) S().activeChanged.Invoke(previous, scene);
   S().loaded.Invoke(scene, l.mode);
+  RunAfterFirstSceneLoadCallbacks();
   l.op->completed.Invoke();
 }
 
@@ -319,6 +339,9 @@ void SceneManager::MoveGameObjectToScene(GameObject* go, Scene scene) {
 Signal<Scene, LoadSceneMode>& SceneManager::sceneLoaded() { return S().loaded; }
 Signal<Scene>& SceneManager::sceneUnloaded() { return S().unloaded; }
 Signal<Scene, Scene>& SceneManager::activeSceneChanged() { return S().activeChanged; }
+void SceneManager::RunAfterFirstSceneLoad(std::function<void()> callback) {
+  if (callback) AfterFirstSceneLoad().push_back(std::move(callback));
+}
 void SceneManager::SetObjectsPerFrame(int n) { S().objectsPerFrame = n > 0 ? n : 1; }
 
 void SceneManager::Reset() {
@@ -327,6 +350,7 @@ void SceneManager::Reset() {
   s.buildList.clear();
   s.buildListRead = false;
   s.objectsPerFrame = 64;
+  s.firstSceneLoaded = false;
   s.loaded.Clear();
   s.unloaded.Clear();
   s.activeChanged.Clear();

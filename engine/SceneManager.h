@@ -3,6 +3,7 @@
 // at once or asynchronously: an asynchronous load creates the scene's objects across frames and reports
 // its progress; objects wake when the scene activates.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,11 @@ class SceneManager {
   static Signal<Scene, LoadSceneMode>& sceneLoaded();
   static Signal<Scene>& sceneUnloaded();
   static Signal<Scene, Scene>& activeSceneChanged();
+
+  // The run-after-first-scene hook, for services that no scene holds (the clock's sync loop): each
+  // callback runs once per world, right after the first scene has loaded (its objects awake, before their
+  // first frame). Registrations outlive world resets, like type registrations.
+  static void RunAfterFirstSceneLoad(std::function<void()> callback);
 
   // How many objects an asynchronous load creates per frame.
   static void SetObjectsPerFrame(int n);

@@ -5,6 +5,7 @@
 
 #include "engine/FieldVisitor.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 
 namespace engine {
 namespace {
@@ -451,7 +452,7 @@ void WorldAccess::FlushDestroyQueue() {
       if (!o) continue;  // already gone
       if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(go);
       else if (auto* c = dynamic_cast<Component*>(o)) DestroyNow(c);
-      else delete o;  // a run-time made asset
+      else Resources::Release(o);  // an asset: its owner lets it go
     }
   }
 }
@@ -611,7 +612,7 @@ void DestroyImmediate(Object* obj) {
   if (!obj) return;
   if (auto* go = dynamic_cast<GameObject*>(obj)) WorldAccess::DestroyNow(go);
   else if (auto* c = dynamic_cast<Component*>(obj)) WorldAccess::DestroyNow(c);
-  else delete obj;
+  else Resources::Release(obj);
 }
 
 void DontDestroyOnLoad(GameObject* go) {

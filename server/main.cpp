@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,7 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Files.h"
+#include "engine/Settings.h"
+#include "server/BackendEndpoints.h"
 #include "server/ServerApp.h"
+#include "server/TablesEndpoint.h"
 #include "server/TimeEndpoint.h"
 
 namespace {
@@ -18,6 +23,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: mirthvale-server [--host H] [--port N] [--cert FILE --key FILE] [--time-offset S]\n"
     "                        [--delay S] [--fail-status CODE [--fail-count N]] [--drop-count N] [--garbage]\n"
+    "                        [--db PATH] [--server-key KEY] [--session-secret-file FILE] [--session-seconds S]\n"
+    "                        [--tables-dir DIR]\n"
     "  --host H            address to listen on (default 127.0.0.1)\n"
     "  --port N            port, 0 picks a free one (default 0)\n"
     "  --cert/--key FILE   serve HTTPS with this PEM certificate and key (both or neither)\n"
@@ -26,7 +33,13 @@ constexpr const char* kUsage =
     "  --fail-status CODE  the next requests answer CODE with an empty body (--fail-count of them, default "
     "1)\n"
     "  --drop-count N      the next N connections are closed without an answer\n"
-    "  --garbage           endpoints answer a body that is not their format\n";
+    "  --garbage           endpoints answer a body that is not their format\n"
+    "  --db PATH           the back-end's SQLite database (default: in memory, gone at exit)\n"
+    "  --server-key KEY    the key a device sign-in must carry (default: the BackendServerKey setting)\n"
+    "  --session-secret-file FILE  signs session tokens with the secret in FILE, so they outlive a restart\n"
+    "                      (default: the BackendSessionSecret setting, else random per start)\n"
+    "  --session-seconds S how long a session lasts (default 7200)\n"
+    "  --tables-dir DIR    serves the tables in DIR at /tables/NAME (default: the game's assets/Tables)\n";
 
 struct Flags {
   mirthvale::server::ServerOptions server;
@@ -36,6 +49,9 @@ struct Flags {
   int failCount = -1;  // -1: not given
   int dropCount = 0;
   bool garbage = false;
+  mirthvale::server::BackendOptions backend;
+  std::string sessionSecretFile;
+  std::string tablesDir = mirthvale::server::TablesEndpoint::DefaultFolder();
 };
 
 bool ParseInt(std::string_view text, int& out) {
@@ -58,7 +74,9 @@ std::string Parse(int argc, char** argv, Flags& f) {
     }
     constexpr std::string_view kValueFlags[] = {"--host",        "--port",       "--cert",
                                                 "--key",         "--delay",      "--time-offset",
-                                                "--fail-status", "--fail-count", "--drop-count"};
+                                                "--fail-status", "--fail-count", "--drop-count",
+                                                "--db",          "--server-key", "--session-secret-file",
+                                                "--session-seconds", "--tables-dir"};
     if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) == std::end(kValueFlags)) {
       return "unknown flag " + std::string(flag);
     }
@@ -86,6 +104,20 @@ std::string Parse(int argc, char** argv, Flags& f) {
       ok = ParseInt(value, f.failCount) && f.failCount >= 0;
     } else if (flag == "--drop-count") {
       ok = ParseInt(value, f.dropCount) && f.dropCount >= 0;
+    } else if (flag == "--db") {
+      f.backend.dbPath = value;
+      ok = !value.empty();
+    } else if (flag == "--server-key") {
+      f.backend.serverKey = value;
+      ok = !value.empty();
+    } else if (flag == "--session-secret-file") {
+      f.sessionSecretFile = value;
+      ok = !value.empty();
+    } else if (flag == "--tables-dir") {
+      f.tablesDir = value;
+      ok = !value.empty();
+    } else if (flag == "--session-seconds") {
+      ok = ParseDouble(value, f.backend.sessionSeconds) && f.backend.sessionSeconds > 0;
     }
     if (!ok) return "bad value \"" + std::string(value) + "\" for " + std::string(flag);
   }
@@ -104,6 +136,8 @@ int main(int argc, char** argv) {
     }
   }
   Flags flags;
+  flags.backend.serverKey = engine::Settings::Get("BackendServerKey", flags.backend.serverKey);
+  flags.backend.sessionSecret = engine::Settings::Get("BackendSessionSecret");
   if (std::string problem = Parse(argc, argv, flags); !problem.empty()) {
     std::fprintf(stderr, "mirthvale-server: %s\n%s", problem.c_str(), kUsage);
     return 2;
@@ -118,8 +152,21 @@ int main(int argc, char** argv) {
   // A client that goes away mid-answer must not end the server.
   signal(SIGPIPE, SIG_IGN);
 
+  if (!flags.sessionSecretFile.empty()) {
+    auto secret = engine::Files::ReadAllText(flags.sessionSecretFile);
+    while (secret && !secret->empty() && std::isspace(static_cast<unsigned char>(secret->back()))) secret->pop_back();
+    if (!secret || secret->empty()) {
+      std::fprintf(stderr, "mirthvale-server: cannot read a secret from %s\n", flags.sessionSecretFile.c_str());
+      return 2;
+    }
+    flags.backend.sessionSecret = *secret;
+  }
+
   mirthvale::server::Server server(flags.server);
   mirthvale::server::TimeEndpoint::Register(server, flags.timeOffset);
+  mirthvale::server::TablesEndpoint::Register(server, flags.tablesDir);
+  mirthvale::server::BackendEndpoints backend(server, flags.backend);
+  if (!backend.Ok()) return 1;
   server.SetDelay(flags.delay);
   if (flags.failStatus != 0) server.FailNext(flags.failStatus, flags.failCount < 0 ? 1 : flags.failCount);
   server.DropNext(flags.dropCount);

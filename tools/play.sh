@@ -6,8 +6,26 @@ build=$1; shift
 data=${MIRTHVALE_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/mirthvale}
 mkdir -p "$data"
 
+# The back-end's database, session secret and a self-signed certificate for loopback, made on first use; the
+# game trusts the certificate through the BackendCaFile setting.
+state="$data/server"
+mkdir -p "$state" && chmod 700 "$state"
+if [ ! -s "$state/cert.pem" ] || [ ! -s "$state/key.pem" ]; then
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 825 -subj "/CN=127.0.0.1" \
+    -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" -keyout "$state/key.pem" -out "$state/cert.pem" \
+    >/dev/null 2>&1 || rm -f "$state/cert.pem" "$state/key.pem"
+fi
+[ -s "$state/session-secret" ] || (umask 077; openssl rand -hex 32 >"$state/session-secret")
+server_args=(--port 0 --db "$state/backend.sqlite" --session-secret-file "$state/session-secret")
+if [ -s "$state/cert.pem" ] && [ -s "$state/key.pem" ]; then
+  server_args+=(--cert "$state/cert.pem" --key "$state/key.pem")
+  export MIRTHVALE_BACKEND_CA_FILE="$state/cert.pem"
+else
+  echo "play: no certificate could be made; the local server runs without TLS" >&2
+fi
+
 server_log=$(mktemp)
-"$build/mirthvale-server" --port 0 >"$server_log" 2>&1 &
+"$build/mirthvale-server" "${server_args[@]}" >"$server_log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; rm -f "$server_log"' EXIT
 for _ in $(seq 1 100); do
@@ -17,6 +35,11 @@ done
 url=$(grep -o 'http[s]*://[^ ]*' "$server_log" | head -n 1 || true)
 if [ -n "$url" ]; then
   export MIRTHVALE_SERVER_URL="$url"
+  export MIRTHVALE_TIME_SERVER_URL="${MIRTHVALE_TIME_SERVER_URL:-$url/timestamp.php}"
+  export MIRTHVALE_BALANCE_TABLE_URL="${MIRTHVALE_BALANCE_TABLE_URL:-$url/tables/Balance.tsv}"
+  export MIRTHVALE_URLS_DICTIONARY_TABLE_URL="${MIRTHVALE_URLS_DICTIONARY_TABLE_URL:-$url/tables/Links.tsv}"
+  port=${url##*:}
+  export MIRTHVALE_BACKEND_SCHEME="${url%%://*}" MIRTHVALE_BACKEND_HOST=127.0.0.1 MIRTHVALE_BACKEND_PORT="${port%%/*}"
   echo "play: local server at $url"
 else
   echo "play: the local server did not start; playing offline" >&2

@@ -197,3 +197,18 @@ TEST_F(SceneTest, UnknownSceneFailsWithALogLine) {
   EXPECT_TRUE(op.isDone());
   EXPECT_EQ(LogCount(LogLevel::Error, "Nowhere"), 1);
 }
+
+TEST_F(SceneTest, ARunTimeAssetCanBeDestroyedAndTheWorldStillResets) {
+  Settings* made = DataAsset::Create<Settings>();
+  Ref<Settings> handle = made;
+  EXPECT_EQ(made->enables, 1);
+  Destroy(made);
+  Step();
+  EXPECT_FALSE(handle);
+  WriteAsset("Resources/Data/Loaded.json", R"({"type": "Tests.Settings", "rate": 1})");
+  Settings* loaded = Resources::Load<Settings>("Data/Loaded");
+  DestroyImmediate(loaded);
+  Settings* again = Resources::Load<Settings>("Data/Loaded");  // read anew, not a dangling cache entry
+  ASSERT_NE(again, nullptr);
+  EXPECT_DOUBLE_EQ(again->rate, 1);
+}

@@ -1,0 +1,184 @@
+#include "data/ProgressSlots.h"
+
+#include <bit>
+
+#include "data/Elements.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+
+namespace Data {
+
+// --- Slot ---
+
+void Progress::Slot::SetDirty(int bit) {
+  if (bit >= 0 && bit < 8) dirtyBits = static_cast<uint8_t>(dirtyBits | (1u << bit));
+}
+
+void Progress::Slot::UnsetDirty(int bit) {
+  if (bit >= 0 && bit < 8) dirtyBits = static_cast<uint8_t>(dirtyBits & ~(1u << bit));
+}
+
+bool Progress::Slot::IsDirty(int bit) const { return bit >= 0 && bit < 8 && (dirtyBits >> bit) & 1u; }
+
+std::string Progress::Slot::ToString() const {
+  Progress* progress = Progress::Instance();
+  return ToString(!progress || progress->Obfuscate());
+}
+
+std::string Progress::Slot::ToString(bool compact) const {
+  engine::JsonDocument doc;
+  doc.SetObject();
+  engine::FieldVisitor v(engine::FieldVisitor::Mode::Write, doc, doc.GetAllocator(), nullptr);
+  const_cast<Slot*>(this)->Fields(v);  // writing only reads the fields
+  return engine::Json::Write(doc, !compact);
+}
+
+bool Progress::Slot::Parse(std::string_view json) {
+  engine::JsonDocument doc;
+  std::string error;
+  if (!engine::Json::Parse(json, doc, &error) || !doc.IsObject()) {
+    engine::Log::ErrorFormat("Slot {0} cannot be read: {1}", name_,
+                             error.empty() ? "not a JSON object" : error);
+    return false;
+  }
+  engine::FieldVisitor v(engine::FieldVisitor::Mode::Read, doc, doc.GetAllocator(), nullptr);
+  Fields(v);
+  AfterRead();
+  return true;
+}
+
+// --- GlobalSlot ---
+
+Progress::GlobalSlot::GlobalSlot(int version, double moneySoftInitial, double moneyHardInitial,
+                                 std::string initialBuilding)
+    : Slot(SlotName, version),
+      money{moneySoftInitial, moneyHardInitial},
+      moneySoftInitial_(moneySoftInitial),
+      moneyHardInitial_(moneyHardInitial),
+      initialBuilding_(std::move(initialBuilding)) {
+  if (!initialBuilding_.empty()) ownedBuildings.push_back(initialBuilding_);
+}
+
+void Progress::GlobalSlot::Fields(engine::FieldVisitor& v) {
+  Slot::Fields(v);
+  v("offlineIncomeStartTime", offlineIncomeStartTime)("levelUpProgress", levelUpProgress);
+  v("levelComboFinishTime", levelComboFinishTime)("levelUpCountAfterRestart", levelUpCountAfterRestart);
+  v("levelUpRewardVideosAfterRestart", levelUpRewardVideosAfterRestart)("money", money);
+  v("bankLevel", bankLevel)("moneySoftIncrementLevel", moneySoftIncrementLevel);
+  v("dailyBoostNextTime", dailyBoostNextTime)("vacantBuildings", vacantBuildings);
+  v("ownedBuildings", ownedBuildings)("temporalBoosts", temporalBoosts)("boostTokens", boostTokens);
+  v("level", level)("tapsForLevel", tapsForLevel);
+}
+
+// Every accessor indexes the wallet by currency and reads the newest owned building, so a document that
+// lost them is mended here rather than trusted.
+void Progress::GlobalSlot::AfterRead() {
+  constexpr size_t kCurrencies = 2;
+  if (money.size() < kCurrencies) {
+    engine::Log::WarningFormat("Slot global: money has {0} of {1} balances; the missing ones are 0",
+                               money.size(), kCurrencies);
+    money.resize(kCurrencies, 0.0);
+  }
+  if (ownedBuildings.empty() && !initialBuilding_.empty()) {
+    engine::Log::WarningFormat("Slot global: no building is owned; '{0}' is given back", initialBuilding_);
+    ownedBuildings.push_back(initialBuilding_);
+  }
+}
+
+bool Progress::GlobalSlot::IsInitial() const {
+  return money.size() >= 2 && money[0] == moneySoftInitial_ && money[1] == moneyHardInitial_ &&
+         bankLevel <= 0 && dailyBoostNextTime <= 0 && vacantBuildings.empty() && ownedBuildings.size() <= 1 &&
+         temporalBoosts.empty() && boostTokens.empty();
+}
+
+// --- QuestsSlot ---
+
+void Progress::QuestsSlot::Quest::Fields(engine::FieldVisitor& v) {
+  v("id", id)("thread", thread)("initialValue", initialValue)("status", status);
+}
+
+const Progress::QuestsSlot::Quest* Progress::QuestsSlot::Find(const std::string& id) const {
+  auto it = index_.find(id);
+  return it == index_.end() ? nullptr : &started_[it->second];
+}
+
+Progress::QuestsSlot::Quest* Progress::QuestsSlot::Find(const std::string& id) {
+  auto it = index_.find(id);
+  return it == index_.end() ? nullptr : &started_[it->second];
+}
+
+void Progress::QuestsSlot::Put(Quest quest) {
+  if (Quest* existing = Find(quest.id)) {
+    *existing = std::move(quest);
+    return;
+  }
+  index_.emplace(quest.id, started_.size());
+  started_.push_back(std::move(quest));
+}
+
+void Progress::QuestsSlot::Fields(engine::FieldVisitor& v) {
+  Slot::Fields(v);
+  std::vector<Quest> records;
+  if (v.IsWriting()) records = started_;
+  const bool present = v.IsReading() && engine::Json::Member(v.node(), "_started");
+  v("_started", records);
+  if (present) {
+    started_.clear();
+    index_.clear();
+    for (Quest& q : records) Put(std::move(q));
+  }
+}
+
+// --- BuildingSlot ---
+
+namespace {
+// One saved element record: the element's asset name and its data.
+struct ElementEntry {
+  std::string e;
+  Progress::BuildingSlot::ElementData d;
+  void Fields(engine::FieldVisitor& v) { v("e", e)("d", d); }
+};
+}  // namespace
+
+const Progress::BuildingSlot::ElementData* Progress::BuildingSlot::FindElement(const Element* element) const {
+  if (!element) return nullptr;
+  for (const auto& r : elements_)
+    if (r.element.get() == element) return &r.data;
+  return nullptr;
+}
+
+Progress::BuildingSlot::ElementData* Progress::BuildingSlot::FindElement(const Element* element) {
+  return const_cast<ElementData*>(static_cast<const BuildingSlot*>(this)->FindElement(element));
+}
+
+Progress::BuildingSlot::ElementData& Progress::BuildingSlot::GetOrAddElement(Element* element) {
+  if (ElementData* d = FindElement(element)) return *d;
+  elements_.push_back({engine::Ref<Element>(element), {}});
+  return elements_.back().data;
+}
+
+int Progress::BuildingSlot::DecorCount() const { return std::popcount(static_cast<uint32_t>(decorBits)); }
+
+void Progress::BuildingSlot::Fields(engine::FieldVisitor& v) {
+  Slot::Fields(v);
+  v("level", level)("decorBits", decorBits);
+  std::vector<ElementEntry> entries;
+  if (v.IsWriting())
+    for (const auto& r : elements_)
+      if (r.element) entries.push_back({r.element->name(), r.data});
+  v("_elements", entries);
+  if (!v.IsReading()) return;
+  Data::Elements* catalogue = Data::Elements::Instance();
+  for (ElementEntry& entry : entries) {
+    Element* element = catalogue ? catalogue->Find(entry.e) : nullptr;
+    if (!element) {
+      // The catalogue no longer knows it, so no screen or income could use the record.
+      engine::Log::WarningFormat("Slot {0}: the element '{1}' is not in the catalogue; its record is dropped",
+                                 Name(), entry.e);
+      continue;
+    }
+    GetOrAddElement(element) = entry.d;
+  }
+}
+
+}  // namespace Data

@@ -1,0 +1,80 @@
+// The back-end's records in SQLite: accounts (one per device id), and storage objects per user and
+// collection, each with its key, JSON value, version, read and write permission and its create and update
+// times. Every statement binds its values; nothing from a request is ever part of the SQL text. One
+// connection under a lock: httplib answers on several threads and the stand-in needs no more throughput.
+#pragma once
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirthvale::server {
+
+struct Account {
+  std::string userId;
+  std::string username;
+  int64_t createTimeMs = 0;
+};
+
+struct StoredObject {
+  std::string collection, key, userId, value, version;
+  int permissionRead = 1;
+  int permissionWrite = 1;
+  int64_t createTimeMs = 0;
+  int64_t updateTimeMs = 0;
+};
+
+struct ObjectWrite {
+  std::string collection, key, value;
+  int permissionRead = 1;
+  int permissionWrite = 1;
+};
+
+class BackendStore {
+ public:
+  // ":memory:" keeps everything in memory for one run; a path keeps it across runs.
+  explicit BackendStore(const std::string& path);
+  ~BackendStore();
+  BackendStore(const BackendStore&) = delete;
+  BackendStore& operator=(const BackendStore&) = delete;
+
+  bool Ok() const { return db_ != nullptr; }
+  const std::string& OpenError() const { return openError_; }
+
+  // ---- Accounts
+  enum class Lookup { Found, Created, Missing, NameTaken, Failed };
+  // The account of `deviceId`; when there is none and `create`, a new one named `username` (a random name
+  // when empty).
+  Lookup FindOrCreateDevice(const std::string& deviceId, const std::string& username, bool create, int64_t nowMs,
+                            Account& out);
+  bool UserExists(const std::string& userId);
+
+  // ---- Storage objects
+  struct Page {
+    std::vector<StoredObject> objects;
+    std::optional<std::string> lastKey;  // set when more objects follow the page
+  };
+  // Objects of `ownerId` in `collection` in key order after `afterKey`; only the publicly readable ones
+  // (read permission 2) unless `callerIsOwner`.
+  bool List(const std::string& collection, const std::string& ownerId, bool callerIsOwner,
+            const std::string& afterKey, int limit, Page& out);
+  // All or nothing: writes replace the caller's objects of the same collection and key.
+  bool Write(const std::string& userId, const std::vector<ObjectWrite>& writes, int64_t nowMs,
+             std::vector<StoredObject>& written);
+  // All or nothing; objects that do not exist are skipped.
+  bool Delete(const std::string& userId, const std::vector<std::pair<std::string, std::string>>& ids);
+
+ private:
+  bool Exec(const char* sql);
+  sqlite3_stmt* Prepare(const char* sql);
+  void LogFailure(const char* what);
+
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  std::string openError_;
+};
+
+}  // namespace mirthvale::server

@@ -1,0 +1,68 @@
+// The run-after-first-scene hook: once per world, after the first scene's objects woke, before they start.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/SceneManager.h"
+#include "tests/support/World.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>& Journal() {
+  static std::vector<std::string> j;
+  return j;
+}
+
+class Waker : public Behaviour {
+  MV_OBJECT(Waker, Behaviour, "Tests.Waker")
+ protected:
+  void Awake() override { Journal().push_back("awake"); }
+  void Start() override { Journal().push_back("start"); }
+};
+
+class AfterFirstSceneLoadTest : public mvtest::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    RegisterType<Waker>();
+    // Registered once for the whole process, as game code does at boot.
+    static const bool hooked = [] {
+      SceneManager::RunAfterFirstSceneLoad([] { Journal().push_back("hook"); });
+      return true;
+    }();
+    (void)hooked;
+    Journal().clear();
+    WriteAsset("Scenes/First.json",
+               R"({"objects": [{"name": "W", "components": [{"type": "Tests.Waker"}]}]})");
+    WriteAsset("Scenes/Second.json", R"({"objects": []})");
+    SceneManager::SetBuildList({"Scenes/First", "Scenes/Second"});
+  }
+};
+
+TEST_F(AfterFirstSceneLoadTest, RunsOnceAfterTheFirstSceneWokeAndBeforeItsFirstFrame) {
+  SceneManager::LoadScene(0);
+  Step();
+  SceneManager::LoadScene("Second", LoadSceneMode::Additive);
+  AsyncOperation op = SceneManager::LoadSceneAsync("Second");
+  ASSERT_TRUE(StepUntil([&] { return op.isDone(); }));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"awake", "hook", "start"}));
+}
+
+TEST_F(AfterFirstSceneLoadTest, AFailedLoadIsNotTheFirstSceneAndANewWorldRunsItAgain) {
+  SceneManager::LoadScene("Missing");
+  EXPECT_TRUE(Journal().empty());
+  AsyncOperation op = SceneManager::LoadSceneAsync("Second");
+  ASSERT_TRUE(StepUntil([&] { return op.isDone(); }));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"hook"}));
+
+  Engine::Init({.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
+  SceneManager::SetBuildList({"Scenes/First", "Scenes/Second"});
+  SceneManager::LoadScene("Second");
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"hook", "hook"}));
+}
+
+}  // namespace
