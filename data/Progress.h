@@ -69,6 +69,9 @@ class Progress : public Common::SingletonAsset<Progress>,
   class QuestsSlot;
   class BuildingSlot;
   class State;
+  // The stores and the migration steps (data/ProgressDistributor.h, data/ProgressMigrator.h).
+  class Distributor;
+  class Migrator;
 
   static constexpr double TimeError = 0.25;  // seconds of tolerance when timed boosts start and expire
   static constexpr int DecorCountMax = 6;    // decoration places per building
@@ -184,11 +187,21 @@ class Progress : public Common::SingletonAsset<Progress>,
   // Only makes sure the asset is loaded; the start-up then waits for readiness.
   void Init() {}
   State* CurrentState() const { return currentState_.get(); }
+  // The same, shared: a store keeps the state it is writing alive while the player's choice replaces it.
+  std::shared_ptr<State> CurrentStateShared() const { return currentState_; }
   // Setting another state raises OnCurrentStateChanged (and so readiness again); the same one does nothing.
   void SetCurrentState(std::shared_ptr<State> state);
   std::vector<IState*> States() const;  // the concurrent copies
-  // Where each store hands in the copy it loaded.
+  // Where each store hands in the copy it loaded: migrated, then made current, taken as a past of the
+  // current state (its store may be overwritten) or kept among the concurrent copies.
   void AddState(std::shared_ptr<State> state);
+  // The player's choice between concurrent copies: the first one from `source` becomes current, alone in
+  // the list, and every store may write it. Nothing happens when no copy came from there.
+  void ResolveConflict(StateSource source);
+  // Developer cheat: that store stops for good and its saved copy is erased (not waited for).
+  void Delete(StateSource source);
+  // The stores; none until Balance is ready.
+  Distributor* GetDistributor() const { return distributor_.get(); }
   // The current global slot's document exactly as it would be saved.
   std::string GetGlobalSlotAsJson() const;
   // Developer hook: overwrites the current state's slot `name` from a document, leaving it clean.
@@ -211,6 +224,8 @@ class Progress : public Common::SingletonAsset<Progress>,
   bool obfuscate = true;
   Common::Event onInitialized_;
   bool setUp_ = false;
+  std::shared_ptr<Distributor> distributor_;
+  std::shared_ptr<Migrator> migrator_;
   std::shared_ptr<State> currentState_;
   std::vector<std::shared_ptr<State>> concurrentStates_;
 };

@@ -32,10 +32,16 @@ class Progress::Slot {
 
   const std::string& Name() const { return name_; }
 
-  void SetDirty() { dirtyBits = AllBits; }
+  void SetDirty() {
+    dirtyBits = AllBits;
+    ++changes_;
+  }
   void SetDirty(int bit);
   void UnsetDirty(int bit);
   bool IsDirty(int bit) const;
+  // Grows with every change (every SetDirty()): a store compares it before and after a write, so a slot
+  // changed while its document was on the way stays dirty for that store.
+  uint64_t Changes() const { return changes_; }
 
   // True while nobody has played this slot: such a copy is never pushed over another store's copy.
   virtual bool IsInitial() const = 0;
@@ -55,6 +61,7 @@ class Progress::Slot {
 
  private:
   std::string name_;
+  uint64_t changes_ = 0;
 };
 
 // Money, buildings owned and won, timed boosts, tokens, level counters, upgrade levels and stamps.

@@ -1,6 +1,7 @@
 #include "data/ProgressState.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "data/Balance.h"
@@ -67,6 +68,22 @@ Progress::Slot* Progress::State::TryGetSlot(const std::string& name) const {
 void Progress::State::SetDirtyNonInitial(int bit) {
   for (const auto& [name, slot] : allSlots_)
     if (!slot->IsInitial()) slot->SetDirty(bit);
+}
+
+namespace {
+// Owned buildings beyond the first plus the newest one's built share, in single precision as the rule wants.
+float BuildingProgress(const Progress::State& state) {
+  const auto& owned = state.OwnedBuildings();
+  if (owned.empty()) return 0.f;  // never in sound data; compares as no progress rather than reading past the end
+  return static_cast<float>(owned.size() - 1) + Progress::GetBuildingCompleteProgress(owned.back(), state);
+}
+}  // namespace
+
+bool Progress::State::IsFutureOf(const State& other) const {
+  // 64-bit, so a balance clamped to the smallest int does not wrap when 100 is taken off.
+  if (static_cast<int64_t>(MoneyHard()) <= static_cast<int64_t>(other.MoneyHard()) - 100) return false;
+  constexpr float kBuildingsAhead = 1.618034f;
+  return BuildingProgress(other) < BuildingProgress(*this) + kBuildingsAhead;
 }
 
 }  // namespace Data

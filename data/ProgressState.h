@@ -39,6 +39,10 @@ class Progress::State : public Progress::IState {
   // Marks one store's bit on every slot somebody has played, so that store receives them.
   void SetDirtyNonInitial(int bit);
 
+  // True when `other` may be overwritten by this copy: it is neither 100 hard money richer nor 1.618034
+  // buildings further (owned buildings beyond the first plus the newest one's built share).
+  bool IsFutureOf(const State& other) const;
+
  private:
   StateSource source_;
   double changeTime_;

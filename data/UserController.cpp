@@ -37,11 +37,11 @@ int PortSetting() {
 BackendClient MakeClient() {
   // Also set at boot; repeated here so that wherever the controller comes first the back-end is trusted.
   if (auto caFile = engine::Settings::Find(UserController::settingCaFile)) engine::Http::SetCaFile(*caFile);
-  return BackendClient(engine::Settings::Get(UserController::settingScheme, "https"),
-                       engine::Settings::Get(UserController::settingHost, "127.0.0.1"), PortSetting(),
-                       engine::Settings::Get(UserController::settingServerKey, UserController::defaultServerKey),
-                       engine::Settings::GetNumber(UserController::settingTimeout,
-                                                   BackendClient::kDefaultTimeoutSeconds));
+  return BackendClient(
+      engine::Settings::Get(UserController::settingScheme, "https"),
+      engine::Settings::Get(UserController::settingHost, "127.0.0.1"), PortSetting(),
+      engine::Settings::Get(UserController::settingServerKey, UserController::defaultServerKey),
+      engine::Settings::GetNumber(UserController::settingTimeout, BackendClient::kDefaultTimeoutSeconds));
 }
 
 }  // namespace
@@ -51,9 +51,13 @@ UserController::UserController() : client_(MakeClient()) {}
 void UserController::OnEnable() { authenticator_ = std::make_unique<DeviceIdAuthenticator>(); }
 
 std::string UserController::AuthToken() { return engine::PlayerPrefs::GetString(keyAuthToken, ""); }
-void UserController::SetAuthToken(const std::string& token) { engine::PlayerPrefs::SetString(keyAuthToken, token); }
+void UserController::SetAuthToken(const std::string& token) {
+  engine::PlayerPrefs::SetString(keyAuthToken, token);
+}
 
-std::shared_ptr<IUserInfo> UserController::UserInfo() const { return std::make_shared<BackendUserInfo>(session_); }
+std::shared_ptr<IUserInfo> UserController::UserInfo() const {
+  return std::make_shared<BackendUserInfo>(session_);
+}
 
 engine::Task<bool> UserController::CheckSession() {
   double now = engine::Clock::UtcNow();
@@ -166,8 +170,10 @@ void UserController::Failed(const char* operation, std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const BackendException& e) {
-    if (e.IsExpected()) engine::Log::WarningFormat("UserController.{0} failed: {1}", operation, e.what());
-    else engine::Log::ErrorFormat("UserController.{0} failed: {1}", operation, e.what());
+    if (e.IsExpected())
+      engine::Log::WarningFormat("UserController.{0} failed: {1}", operation, e.what());
+    else
+      engine::Log::ErrorFormat("UserController.{0} failed: {1}", operation, e.what());
     // The server no longer takes this session (its secret changed, the account is gone): without this the
     // kept token would be restored and refused again until it expires.
     if (e.Kind() == BackendErrorKind::Server && e.Status() == 401) {

@@ -39,7 +39,7 @@ class UserController : public Common::SingletonAsset<UserController> {
 
   struct Saves {
     std::optional<std::map<std::string, std::string>> documents;  // slot name -> local document form
-    double time = smallestTime;                                    // the newest update time among them
+    double time = smallestTime;                                   // the newest update time among them
   };
 
   UserController();

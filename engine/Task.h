@@ -100,8 +100,11 @@ class Task {
   // Runs `fn(task)` on the main thread once the task is done (from the queue, never inline).
   void Then(std::function<void(const Task&)> fn) const {
     if (!state_) return;
-    Task self = *this;
-    auto run = [self, fn = std::move(fn)] { fn(self); };
+    // Weak: the continuation lives in the state, so a strong copy would keep an unfinished task alive forever.
+    std::weak_ptr<State> weak = state_;
+    auto run = [weak, fn = std::move(fn)] {
+      if (auto s = weak.lock()) fn(Task(s));
+    };
     if (state_->done) {
       unsigned gen = detail::WorldGeneration();
       MainThread::Post([gen, run] {

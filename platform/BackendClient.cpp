@@ -11,7 +11,7 @@
 
 #include "engine/Http.h"
 #include "engine/Json.h"
-#include "platform/Base64.h"
+#include "engine/Base64.h"
 
 namespace Platform {
 namespace {
@@ -121,7 +121,8 @@ Task<std::vector<StorageObjectAck>> Write(HttpRequest request) {
   std::vector<StorageObjectAck> out;
   for (const auto& a : acks->GetArray()) {
     if (!a.IsObject()) throw Unreadable(call, response.status, "acknowledgements");
-    out.push_back({StringOr(a, "collection"), StringOr(a, "key"), StringOr(a, "version"), StringOr(a, "user_id")});
+    out.push_back(
+        {StringOr(a, "collection"), StringOr(a, "key"), StringOr(a, "version"), StringOr(a, "user_id")});
   }
   co_return out;
 }
@@ -153,7 +154,7 @@ Task<BackendSession> BackendClient::AuthenticateDeviceAsync(std::string deviceId
   std::string url = BaseUrl() + "/account/device?create=" + (create ? "true" : "false");
   if (username) url += "&username=" + Escape(*username);
   HttpRequest r = MakeRequest(HttpMethod::Post, std::move(url), timeoutSeconds_);
-  r.headers.emplace_back("Authorization", "Basic " + Base64::Encode(serverKey_ + ":"));
+  r.headers.emplace_back("Authorization", "Basic " + engine::Base64::Encode(serverKey_ + ":"));
   rapidjson::StringBuffer buf;
   Writer w(buf);
   w.StartObject();
@@ -213,7 +214,8 @@ Task<std::vector<StorageObjectAck>> BackendClient::WriteStorageObjectsAsync(
   return Write(std::move(r));
 }
 
-Task<> BackendClient::DeleteStorageObjectsAsync(BackendSession session, std::vector<StorageObjectId> ids) const {
+Task<> BackendClient::DeleteStorageObjectsAsync(BackendSession session,
+                                                std::vector<StorageObjectId> ids) const {
   HttpRequest r = MakeRequest(HttpMethod::Post, BaseUrl() + "/storage/delete", timeoutSeconds_);
   Bearer(r, session);
   rapidjson::StringBuffer buf;

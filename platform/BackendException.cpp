@@ -45,7 +45,8 @@ const char* ToString(BackendErrorKind kind) {
 BackendException::BackendException(BackendErrorKind kind, long status, const std::string& message)
     : std::runtime_error(message), kind_(kind), status_(status) {}
 
-BackendException BackendException::FromResponse(const std::string& call, const engine::HttpResponse& response) {
+BackendException BackendException::FromResponse(const std::string& call,
+                                                const engine::HttpResponse& response) {
   if (response.networkError) {
     BackendErrorKind kind = ClassifyTransport(response.error);
     return BackendException(kind, 0, call + " failed (" + ToString(kind) + "): " + response.error);

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "engine/Json.h"
-#include "platform/Base64.h"
+#include "engine/Base64.h"
 
 namespace Platform {
 namespace {
@@ -26,7 +26,7 @@ std::optional<BackendSession> BackendSession::Restore(const std::string& token, 
   size_t first = token.find('.');
   size_t second = first == std::string::npos ? first : token.find('.', first + 1);
   if (second == std::string::npos || token.find('.', second + 1) != std::string::npos) return std::nullopt;
-  auto payload = Base64::DecodeUrl(std::string_view(token).substr(first + 1, second - first - 1));
+  auto payload = engine::Base64::DecodeUrl(std::string_view(token).substr(first + 1, second - first - 1));
   if (!payload) return std::nullopt;
   engine::JsonDocument doc;
   if (!engine::Json::Parse(*payload, doc) || !doc.IsObject()) return std::nullopt;

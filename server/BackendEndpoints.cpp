@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "engine/Log.h"
-#include "server/Base64Url.h"
+#include "engine/Base64.h"
 #include "server/ServerApp.h"
 
 namespace mirthvale::server {
@@ -72,7 +72,8 @@ bool ReadBody(const httplib::Request& req, httplib::Response& res, rapidjson::Do
   return true;
 }
 
-// Strict JSON: RapidJSON's default flags refuse the bare Infinity and NaN tokens, comments and trailing commas.
+// Strict JSON: RapidJSON's default flags refuse the bare Infinity and NaN tokens, comments and trailing
+// commas.
 bool IsStrictJsonObject(const std::string& text) {
   rapidjson::Document d;
   d.Parse(text.data(), text.size());
@@ -96,33 +97,28 @@ std::optional<int> Permission(const rapidjson::Value& obj, const char* name, int
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i])))
       return false;
   return true;
 }
 
 // The standard Base64 of HTTP Basic authentication; none when malformed.
-std::optional<std::string> DecodeBasic(std::string_view text) {
-  std::string urlForm;
-  while (!text.empty() && text.back() == '=') text.remove_suffix(1);
-  for (char c : text) {
-    if (c == '+') urlForm += '-';
-    else if (c == '/') urlForm += '_';
-    else if (c == '-' || c == '_') return std::nullopt;
-    else urlForm += c;
-  }
-  return Base64Url::Decode(urlForm);
-}
+std::optional<std::string> DecodeBasic(std::string_view text) { return engine::Base64::Decode(text); }
 
 }  // namespace
 
 BackendEndpoints::BackendEndpoints(Server& server, BackendOptions options)
-    : server_(server), options_(std::move(options)), store_(options_.dbPath), signer_(options_.sessionSecret) {
+    : server_(server),
+      options_(std::move(options)),
+      store_(options_.dbPath),
+      signer_(options_.sessionSecret) {
   if (!store_.Ok()) {
     engine::Log::ErrorFormat("mirthvale-server: cannot open the back-end database {0}: {1}", options_.dbPath,
                              store_.OpenError());
   }
-  if (!(options_.sessionSeconds > 0) || !std::isfinite(options_.sessionSeconds)) options_.sessionSeconds = 7200;
+  if (!(options_.sessionSeconds > 0) || !std::isfinite(options_.sessionSeconds))
+    options_.sessionSeconds = 7200;
   auto& routes = server_.Routes();
   routes.Post("/account/device", [this](const httplib::Request& q, httplib::Response& r) { SignIn(q, r); });
   routes.Get(R"(/storage/([^/]+))", [this](const httplib::Request& q, httplib::Response& r) { List(q, r); });
@@ -255,7 +251,7 @@ void BackendEndpoints::List(const httplib::Request& req, httplib::Response& res)
   }
   std::string afterKey;
   if (std::string cursor = req.has_param("cursor") ? req.get_param_value("cursor") : ""; !cursor.empty()) {
-    auto key = Base64Url::Decode(cursor);
+    auto key = engine::Base64::DecodeUrl(cursor);
     if (!key || key->empty()) {
       Fail(res, 400, "the cursor is invalid");
       return;
@@ -297,7 +293,7 @@ void BackendEndpoints::List(const httplib::Request& req, httplib::Response& res)
   w.EndArray();
   if (page.lastKey) {
     Key(w, "cursor");
-    Str(w, Base64Url::Encode(*page.lastKey));
+    Str(w, engine::Base64::EncodeUrl(*page.lastKey));
   }
   w.EndObject();
   Answer(res, 200, buf);

@@ -35,7 +35,7 @@ class Server;
 struct BackendOptions {
   std::string dbPath = ":memory:";
   std::string serverKey = "Qz7TrbWnLc2aHfKd";
-  std::string sessionSecret;   // empty: random per start
+  std::string sessionSecret;  // empty: random per start
   double sessionSeconds = 7200;
   std::function<double()> clock;  // seconds since the epoch; empty: the system clock
 };

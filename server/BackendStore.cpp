@@ -119,14 +119,16 @@ void BackendStore::LogFailure(const char* what) {
   engine::Log::ErrorFormat("mirthvale-server: storage failed ({0}): {1}", what, sqlite3_errmsg(db_));
 }
 
-BackendStore::Lookup BackendStore::FindOrCreateDevice(const std::string& deviceId, const std::string& username,
-                                                      bool create, int64_t nowMs, Account& out) {
+BackendStore::Lookup BackendStore::FindOrCreateDevice(const std::string& deviceId,
+                                                      const std::string& username, bool create, int64_t nowMs,
+                                                      Account& out) {
   std::lock_guard lock(mutex_);
   if (!db_) return Lookup::Failed;
   {
-    Statement find(Prepare(
-        "SELECT users.id, users.username, users.create_time FROM devices JOIN users ON users.id = devices.user_id "
-        "WHERE devices.id = ?1"));
+    Statement find(
+        Prepare("SELECT users.id, users.username, users.create_time FROM devices JOIN users ON users.id = "
+                "devices.user_id "
+                "WHERE devices.id = ?1"));
     if (!find) return Lookup::Failed;
     find.Bind(1, deviceId);
     int rc = find.Step();
@@ -235,8 +237,8 @@ bool BackendStore::Write(const std::string& userId, const std::vector<ObjectWrit
   if (!upsert || !Exec("BEGIN IMMEDIATE")) return false;
   written.clear();
   for (const ObjectWrite& w : writes) {
-    StoredObject o{w.collection, w.key, userId, w.value, VersionOf(w.value), w.permissionRead, w.permissionWrite,
-                   nowMs, nowMs};
+    StoredObject o{w.collection,      w.key, userId, w.value, VersionOf(w.value), w.permissionRead,
+                   w.permissionWrite, nowMs, nowMs};
     sqlite3_reset(upsert.get());
     upsert.Bind(1, o.collection);
     upsert.Bind(2, o.userId);

@@ -48,8 +48,8 @@ class BackendStore {
   enum class Lookup { Found, Created, Missing, NameTaken, Failed };
   // The account of `deviceId`; when there is none and `create`, a new one named `username` (a random name
   // when empty).
-  Lookup FindOrCreateDevice(const std::string& deviceId, const std::string& username, bool create, int64_t nowMs,
-                            Account& out);
+  Lookup FindOrCreateDevice(const std::string& deviceId, const std::string& username, bool create,
+                            int64_t nowMs, Account& out);
   bool UserExists(const std::string& userId);
 
   // ---- Storage objects
@@ -61,7 +61,8 @@ class BackendStore {
   // (read permission 2) unless `callerIsOwner`.
   bool List(const std::string& collection, const std::string& ownerId, bool callerIsOwner,
             const std::string& afterKey, int limit, Page& out);
-  // All or nothing: writes replace the caller's objects of the same collection and key.
+  // All or nothing: writes replace the caller's objects of the same collection and key; `written` gets
+  // each object's collection, key, user and new version, in request order.
   bool Write(const std::string& userId, const std::vector<ObjectWrite>& writes, int64_t nowMs,
              std::vector<StoredObject>& written);
   // All or nothing; objects that do not exist are skipped.

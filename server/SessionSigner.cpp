@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "server/Base64Url.h"
+#include "engine/Base64.h"
 
 namespace mirthvale::server {
 namespace {
@@ -87,15 +87,16 @@ std::string SessionSigner::Sign(std::string_view signedPart) const {
   unsigned int length = 0;
   HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
        reinterpret_cast<const unsigned char*>(signedPart.data()), signedPart.size(), mac, &length);
-  return Base64Url::Encode(std::string_view(reinterpret_cast<const char*>(mac), length));
+  return engine::Base64::EncodeUrl(std::string_view(reinterpret_cast<const char*>(mac), length));
 }
 
 std::string SessionSigner::Issue(const SessionClaims& claims) const {
-  std::string signedPart = Base64Url::Encode(kHeader) + "." + Base64Url::Encode(Payload(claims));
+  std::string signedPart = engine::Base64::EncodeUrl(kHeader) + "." + engine::Base64::EncodeUrl(Payload(claims));
   return signedPart + "." + Sign(signedPart);
 }
 
-SessionSigner::Check SessionSigner::Verify(std::string_view token, double nowSeconds, SessionClaims& out) const {
+SessionSigner::Check SessionSigner::Verify(std::string_view token, double nowSeconds,
+                                           SessionClaims& out) const {
   size_t first = token.find('.');
   size_t second = first == std::string_view::npos ? first : token.find('.', first + 1);
   if (second == std::string_view::npos || token.find('.', second + 1) != std::string_view::npos)
@@ -106,8 +107,8 @@ SessionSigner::Check SessionSigner::Verify(std::string_view token, double nowSec
   // Compared in constant time, so the answer's timing tells nothing about a forged signature.
   if (given.size() != expected.size() || CRYPTO_memcmp(given.data(), expected.data(), expected.size()) != 0)
     return Check::BadSignature;
-  auto header = Base64Url::Decode(token.substr(0, first));
-  auto payload = Base64Url::Decode(token.substr(first + 1, second - first - 1));
+  auto header = engine::Base64::DecodeUrl(token.substr(0, first));
+  auto payload = engine::Base64::DecodeUrl(token.substr(first + 1, second - first - 1));
   SessionClaims claims;
   if (!header || *header != kHeader || !payload || !ReadPayload(*payload, claims)) return Check::Malformed;
   if (!(static_cast<double>(claims.expiresAt) > nowSeconds)) return Check::Expired;

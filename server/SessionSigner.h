@@ -1,7 +1,7 @@
-// Issues and checks the back-end's session tokens: "header.payload.signature" in URL-safe Base64, the payload a
-// JSON object with the user's id and name, the issue and expiry times (whole seconds since the epoch) and the
-// sign-in variables, signed with HMAC-SHA256 under the server's secret. The client reads the payload to know
-// when its session ends; only the server, holding the secret, can make or accept a token.
+// Issues and checks the back-end's session tokens: "header.payload.signature" in URL-safe Base64, the payload
+// a JSON object with the user's id and name, the issue and expiry times (whole seconds since the epoch) and
+// the sign-in variables, signed with HMAC-SHA256 under the server's secret. The client reads the payload to
+// know when its session ends; only the server, holding the secret, can make or accept a token.
 #pragma once
 #include <cstdint>
 #include <map>

@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: mirthvale-server [--host H] [--port N] [--cert FILE --key FILE] [--time-offset S]\n"
     "                        [--delay S] [--fail-status CODE [--fail-count N]] [--drop-count N] [--garbage]\n"
-    "                        [--db PATH] [--server-key KEY] [--session-secret-file FILE] [--session-seconds S]\n"
+    "                        [--db PATH] [--server-key KEY] [--session-secret-file FILE]\n"
+    "                        [--session-seconds S]\n"
     "                        [--tables-dir DIR]\n"
     "  --host H            address to listen on (default 127.0.0.1)\n"
     "  --port N            port, 0 picks a free one (default 0)\n"
@@ -154,9 +155,11 @@ int main(int argc, char** argv) {
 
   if (!flags.sessionSecretFile.empty()) {
     auto secret = engine::Files::ReadAllText(flags.sessionSecretFile);
-    while (secret && !secret->empty() && std::isspace(static_cast<unsigned char>(secret->back()))) secret->pop_back();
+    while (secret && !secret->empty() && std::isspace(static_cast<unsigned char>(secret->back())))
+      secret->pop_back();
     if (!secret || secret->empty()) {
-      std::fprintf(stderr, "mirthvale-server: cannot read a secret from %s\n", flags.sessionSecretFile.c_str());
+      std::fprintf(stderr, "mirthvale-server: cannot read a secret from %s\n",
+                   flags.sessionSecretFile.c_str());
       return 2;
     }
     flags.backend.sessionSecret = *secret;

@@ -210,6 +210,7 @@ TEST_F(BalanceTableTest, TheShippedTableEqualsTheBuiltInValuesAndTheCatalogue) {
   mirthvale::server::TablesEndpoint::Register(tables);
   ASSERT_GT(tables.Start(), 0);
   engine::Engine::Init({.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
+  engine::Log::ClearCaptured();
   engine::Resources::AddRoot(std::string(MV_SOURCE_ASSETS) + "/Resources");
   engine::Settings::Set("BalanceTableUrl", tables.Url("/tables/Balance.tsv"));
   Balance* fetched = Balance::Instance();

@@ -23,7 +23,10 @@ class TableServer {
     });
     server_.Start();
   }
-  ~TableServer() { hold_ = false; }
+  ~TableServer() {
+    hold_ = false;
+    server_.Stop();  // waits for a handler still running, which reads the members below
+  }
 
   void Answer(std::string body, int status = 200) {
     std::lock_guard lock(mutex_);
@@ -35,12 +38,12 @@ class TableServer {
   int Requests() const { return requests_; }
 
  private:
-  LoopbackServer server_;
   std::mutex mutex_;
   std::string body_;
   int status_ = 200;
   std::atomic<bool> hold_{false};
   std::atomic<int> requests_{0};
+  LoopbackServer server_;
 };
 
 }  // namespace mvtest

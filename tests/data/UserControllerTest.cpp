@@ -24,9 +24,9 @@ namespace {
 
 using Data::DeviceIdAuthenticator;
 using Data::UserController;
+using mvtest::TestBackend;
 using Platform::BackendClient;
 using Platform::BackendSession;
-using mvtest::TestBackend;
 
 class UserControllerTest : public mvtest::WorldTest {
  protected:
@@ -86,7 +86,8 @@ TEST_F(UserControllerTest, TheFirstCallSignsInKeepsTheTokenAndAnnouncesTheUser) 
   UserController* users = UserController::Instance();
   ASSERT_NE(users, nullptr);
   std::vector<std::optional<std::string>> announced;
-  users->OnUserInfoAvailabled.AddListener([&](std::shared_ptr<Data::IUserInfo> info) { announced.push_back(info->Id()); });
+  users->OnUserInfoAvailabled.AddListener(
+      [&](std::shared_ptr<Data::IUserInfo> info) { announced.push_back(info->Id()); });
   EXPECT_FALSE(users->UserInfo()->Id());
 
   UserController::Saves saves = Await(users->GetSaves());
@@ -101,8 +102,11 @@ TEST_F(UserControllerTest, TheFirstCallSignsInKeepsTheTokenAndAnnouncesTheUser) 
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(announced[0], session.UserId());
   EXPECT_EQ(SignIns(), 1);
-  EXPECT_EQ(LogCount("User authentication via DeviceIdAuthenticator finished with Session(user=" + session.UserId()), 1);
-  for (const auto& line : engine::Log::Captured()) EXPECT_EQ(line.text.find(session.AuthToken()), std::string::npos);
+  EXPECT_EQ(LogCount("User authentication via DeviceIdAuthenticator finished with Session(user=" +
+                     session.UserId()),
+            1);
+  for (const auto& line : engine::Log::Captured())
+    EXPECT_EQ(line.text.find(session.AuthToken()), std::string::npos);
 
   // A valid session in memory: no sign-in, no announcement.
   EXPECT_TRUE(Await(users->CheckSession()));
@@ -156,7 +160,9 @@ TEST_F(UserControllerTest, ASessionEndingWithinASecondIsRenewedFromTheTokenOrByS
 TEST_F(UserControllerTest, SlotsTravelInTheBackEndFormAndComeBackInTheLocalOne) {
   auto backend = StartBackend();
   UserController* users = UserController::Instance();
-  const std::string global = R"({"version":7,"temporalBoosts":[{"type":0,"startTime":5.0,"expireTime":Infinity}],"t":-Infinity,"q":NaN})";
+  const std::string global =
+      R"({"version":7,"temporalBoosts":[{"type":0,"startTime":5.0,"expireTime":Infinity}],)"
+      R"("t":-Infinity,"q":NaN})";
   ASSERT_TRUE(Await(users->SetSave("global", global)));
   Advance(*backend, 42.5);
   ASSERT_TRUE(Await(users->SetSave("towerbase", R"({"decorBits":5})")));
@@ -185,7 +191,8 @@ TEST_F(UserControllerTest, MoreThanAPageOfSlotsIsReadAndDeletedWhole) {
   for (int group = 0; group < 13; ++group) {
     std::vector<engine::Task<bool>> writes;
     for (int i = group * 10; i < group * 10 + 10; ++i)
-      writes.push_back(users->SetSave("building" + std::to_string(i), R"({"level":)" + std::to_string(i) + "}"));
+      writes.push_back(
+          users->SetSave("building" + std::to_string(i), R"({"level":)" + std::to_string(i) + "}"));
     for (auto& w : writes) EXPECT_TRUE(Await(w));
   }
 
@@ -249,7 +256,9 @@ TEST_F(UserControllerTest, AFailedSignInLeavesNoSessionAndNoToken) {
   EXPECT_FALSE(saves.documents);
   EXPECT_FALSE(users->Session());
   EXPECT_EQ(UserController::AuthToken(), "");
-  EXPECT_EQ(LogCount(engine::LogLevel::Warning, "UserController.GetSaves failed: Device sign-in refused with 401"), 1);
+  EXPECT_EQ(
+      LogCount(engine::LogLevel::Warning, "UserController.GetSaves failed: Device sign-in refused with 401"),
+      1);
 }
 
 TEST_F(UserControllerTest, ASessionTheServerRefusesIsDroppedAndTheNextCallSignsInAgain) {

@@ -1,3 +1,4 @@
+#include "engine/Base64.h"
 #include "engine/Random.h"
 
 #include <gtest/gtest.h>
@@ -156,3 +157,17 @@ TEST(UuidTest, IsUuidChecksTheHyphenatedForm) {
 }
 
 }  // namespace
+
+TEST(Base64Test, BothAlphabetsRoundTripAndRejectForeignCharacters) {
+  struct Case { const char* bytes; const char* standard; const char* url; };
+  for (auto c : {Case{"", "", ""}, Case{"f", "Zg==", "Zg"}, Case{"fo", "Zm8=", "Zm8"}, Case{"foo", "Zm9v", "Zm9v"},
+                 Case{"\xfb\xff", "+/8=", "-_8"}}) {
+    EXPECT_EQ(engine::Base64::Encode(c.bytes), c.standard);
+    EXPECT_EQ(engine::Base64::EncodeUrl(c.bytes), c.url);
+    EXPECT_EQ(engine::Base64::Decode(c.standard), std::string(c.bytes));
+    EXPECT_EQ(engine::Base64::DecodeUrl(c.url), std::string(c.bytes));
+  }
+  EXPECT_FALSE(engine::Base64::Decode("-_8"));
+  EXPECT_FALSE(engine::Base64::DecodeUrl("+/8="));
+  EXPECT_FALSE(engine::Base64::DecodeUrl("Z"));
+}

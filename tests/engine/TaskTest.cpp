@@ -109,3 +109,14 @@ TEST_F(TaskTest, ASuspendedTaskOfAnOldWorldNeverResumes) {
   EXPECT_EQ(log.size(), 1u);
   EXPECT_EQ(Tasks::PendingFrames(), 0u);
 }
+
+TEST_F(TaskTest, AContinuationOnATaskThatNeverEndsDoesNotKeepItAlive) {
+  std::weak_ptr<int> probe;
+  {
+    TaskCompletionSource<int> never;
+    auto marker = std::make_shared<int>(1);
+    probe = marker;
+    never.task().Then([marker](const Task<int>&) {});
+  }
+  EXPECT_TRUE(probe.expired());  // the source, its task and the continuation are all gone
+}

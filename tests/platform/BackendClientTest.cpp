@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "engine/Http.h"
-#include "platform/Base64.h"
 #include "platform/BackendClient.h"
+#include "engine/Base64.h"
 #include "tests/support/TestBackend.h"
 #include "tests/support/World.h"
 
 namespace {
 
+using mvtest::TestBackend;
 using Platform::BackendClient;
 using Platform::BackendErrorKind;
 using Platform::BackendException;
@@ -22,7 +23,6 @@ using Platform::BackendSession;
 using Platform::StorageObject;
 using Platform::StorageObjectId;
 using Platform::WriteStorageObject;
-using mvtest::TestBackend;
 
 constexpr const char* kSaves = "saves";
 
@@ -34,16 +34,20 @@ class BackendClientTest : public mvtest::WorldTest {
     WorldTest::TearDown();
   }
 
-  BackendClient ClientOf(TestBackend& backend, double timeout = 3, std::string key = TestBackend::kServerKey) {
-    return BackendClient(backend.CaFile().empty() ? "http" : "https", "127.0.0.1", backend.Port(), key, timeout);
+  BackendClient ClientOf(TestBackend& backend, double timeout = 3,
+                         std::string key = TestBackend::kServerKey) {
+    return BackendClient(backend.CaFile().empty() ? "http" : "https", "127.0.0.1", backend.Port(), key,
+                         timeout);
   }
 
   // Runs frames until the task ends; its result, or the BackendException it failed with.
   template <class T>
   T Await(const engine::Task<T>& task) {
     EXPECT_TRUE(PumpUntil([&] { return task.IsDone(); }, 10)) << "the call did not end";
-    if constexpr (std::is_void_v<T>) task.Result();
-    else return task.Result();
+    if constexpr (std::is_void_v<T>)
+      task.Result();
+    else
+      return task.Result();
   }
   template <class T>
   std::optional<BackendException> Failure(const engine::Task<T>& task) {
@@ -100,7 +104,8 @@ TEST_F(BackendClientTest, OneAccountPerDeviceAndSignInWithoutCreateFindsOnlyExis
   EXPECT_EQ(missing->Kind(), BackendErrorKind::Server);
   EXPECT_EQ(missing->Status(), 404);
 
-  BackendSession named = Await(client.AuthenticateDeviceAsync("device-cccc-0003", "Builder", true, {{"lang", "de"}}));
+  BackendSession named =
+      Await(client.AuthenticateDeviceAsync("device-cccc-0003", "Builder", true, {{"lang", "de"}}));
   EXPECT_EQ(named.Username(), "Builder");
   EXPECT_EQ(named.Vars().at("lang"), "de");
   auto taken = Failure(client.AuthenticateDeviceAsync("device-dddd-0004", "Builder"));
@@ -111,7 +116,8 @@ TEST_F(BackendClientTest, OneAccountPerDeviceAndSignInWithoutCreateFindsOnlyExis
 TEST_F(BackendClientTest, ASignInWithoutTheServerKeyIsRefused) {
   TestBackend backend;
   const std::string key = TestBackend::kServerKey;
-  for (std::string wrong : {std::string(), std::string("wrong"), key + "x", key.substr(1), std::string("qz7trbwnlc2ahfkd")}) {
+  for (std::string wrong :
+       {std::string(), std::string("wrong"), key + "x", key.substr(1), std::string("qz7trbwnlc2ahfkd")}) {
     SCOPED_TRACE(wrong);
     BackendClient client = ClientOf(backend, 3, wrong);
     auto error = Failure(client.AuthenticateDeviceAsync("device-aaaa-0001"));
@@ -145,7 +151,8 @@ TEST_F(BackendClientTest, TheSessionsExpiryIsReadOfflineFromTheToken) {
   EXPECT_NE(printable.find(session.UserId()), std::string::npos);
   EXPECT_NE(printable.find("2027-01-01T00:10:00Z"), std::string::npos) << printable;
   EXPECT_EQ(printable.find(session.AuthToken()), std::string::npos);
-  EXPECT_EQ(printable.find(session.AuthToken().substr(session.AuthToken().rfind('.') + 1)), std::string::npos);
+  EXPECT_EQ(printable.find(session.AuthToken().substr(session.AuthToken().rfind('.') + 1)),
+            std::string::npos);
 
   for (std::string bad : {std::string(), std::string("not a token"), std::string("a.b.c"), std::string("a.b"),
                           session.AuthToken() + ".extra"}) {
@@ -166,9 +173,9 @@ TEST_F(BackendClientTest, TheServerRefusesExpiredAndForgedTokens) {
   // My token with their user id in the payload: the signature no longer fits.
   const std::string& token = mine.AuthToken();
   size_t a = token.find('.'), b = token.rfind('.');
-  std::string payload = *Platform::Base64::DecodeUrl(token.substr(a + 1, b - a - 1));
+  std::string payload = *engine::Base64::DecodeUrl(token.substr(a + 1, b - a - 1));
   payload.replace(payload.find(mine.UserId()), mine.UserId().size(), theirs.UserId());
-  std::string encoded = Platform::Base64::Encode(payload);
+  std::string encoded = engine::Base64::Encode(payload);
   std::replace(encoded.begin(), encoded.end(), '+', '-');
   std::replace(encoded.begin(), encoded.end(), '/', '_');
   encoded.erase(encoded.find_last_not_of('=') + 1);
@@ -194,7 +201,8 @@ TEST_F(BackendClientTest, WriteListAndDeleteTheUsersObjects) {
   BackendSession s = SignIn(client, "device-aaaa-0001");
 
   auto acks = Await(client.WriteStorageObjectsAsync(
-      s, {Save("quests", R"({"_started":[]})"), Save("global", R"({"money":[1000,10]})"), Save("towerbase", "{}")}));
+      s, {Save("quests", R"({"_started":[]})"), Save("global", R"({"money":[1000,10]})"),
+          Save("towerbase", "{}")}));
   ASSERT_EQ(acks.size(), 3u);
   EXPECT_EQ(acks[1].key, "global");
   EXPECT_EQ(acks[1].userId, s.UserId());
@@ -216,7 +224,8 @@ TEST_F(BackendClientTest, WriteListAndDeleteTheUsersObjects) {
   EXPECT_EQ(BackendClient::ParseTime(objects[0].updateTime), 1798761630.25);
   EXPECT_EQ(BackendClient::ParseTime(objects[1].updateTime), 1798761600.25);
 
-  Await(client.DeleteStorageObjectsAsync(s, {{kSaves, "global", s.UserId()}, {kSaves, "no-such-slot", s.UserId()}}));
+  Await(client.DeleteStorageObjectsAsync(
+      s, {{kSaves, "global", s.UserId()}, {kSaves, "no-such-slot", s.UserId()}}));
   objects = ListAll(client, s, s.UserId());
   ASSERT_EQ(objects.size(), 2u);
   EXPECT_EQ(objects[0].key, "quests");
@@ -270,11 +279,12 @@ TEST_F(BackendClientTest, AValueThatIsNotStrictJsonIsRefusedAndNothingOfTheCallI
   BackendSession s = SignIn(client, "device-aaaa-0001");
   Await(client.WriteStorageObjectsAsync(s, {Save("global", R"({"money":[1,1]})")}));
 
-  for (std::string bad : {std::string(R"({"expireTime":Infinity})"), std::string(R"({"v":NaN})"),
-                          std::string(R"({"a":1,})"), std::string("not json"), std::string(""),
-                          std::string("[1,2]"), std::string(R"({"a":1} trailing)")}) {
+  for (std::string bad :
+       {std::string(R"({"expireTime":Infinity})"), std::string(R"({"v":NaN})"), std::string(R"({"a":1,})"),
+        std::string("not json"), std::string(""), std::string("[1,2]"), std::string(R"({"a":1} trailing)")}) {
     SCOPED_TRACE(bad);
-    auto error = Failure(client.WriteStorageObjectsAsync(s, {Save("global", R"({"money":[9,9]})"), Save("quests", bad)}));
+    auto error = Failure(
+        client.WriteStorageObjectsAsync(s, {Save("global", R"({"money":[9,9]})"), Save("quests", bad)}));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Kind(), BackendErrorKind::Server);
     EXPECT_EQ(error->Status(), 400);
@@ -356,7 +366,8 @@ TEST_F(BackendClientTest, FailuresAreClassifiedByWhereTheyHappened) {
   EXPECT_TRUE(refused->IsExpected());
 
   // No error text carries the credential.
-  for (const auto& line : engine::Log::Captured()) EXPECT_EQ(line.text.find(s.AuthToken()), std::string::npos);
+  for (const auto& line : engine::Log::Captured())
+    EXPECT_EQ(line.text.find(s.AuthToken()), std::string::npos);
 }
 
 TEST_F(BackendClientTest, TlsWorksWithTheCertificateTrustedThroughTheCaFile) {

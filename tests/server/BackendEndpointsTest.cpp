@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -55,7 +55,8 @@ std::string Member(const std::string& body, const char* name) {
 
 // A token for `device` from the server at `base` (http://127.0.0.1:PORT).
 std::string SignIn(const std::string& base, const std::string& device, const std::string& basic = kBasic) {
-  HttpResponse r = Fetch(Request(HttpMethod::Post, base + "/account/device", R"({"id":")" + device + R"("})", basic));
+  HttpResponse r =
+      Fetch(Request(HttpMethod::Post, base + "/account/device", R"({"id":")" + device + R"("})", basic));
   EXPECT_EQ(r.status, 200) << r.body;
   return Member(r.body, "token");
 }
@@ -95,7 +96,8 @@ TEST_F(BackendEndpointsTest, StorageWithoutAValidBearerTokenIsRefused) {
     SCOPED_TRACE(auth);
     EXPECT_EQ(Fetch(Request(HttpMethod::Get, s.Url("/storage/saves"), {}, auth)).status, 401);
     EXPECT_EQ(Fetch(Request(HttpMethod::Put, s.Url("/storage"), put, auth)).status, 401);
-    EXPECT_EQ(Fetch(Request(HttpMethod::Post, s.Url("/storage/delete"), R"({"object_ids":[]})", auth)).status, 401);
+    EXPECT_EQ(Fetch(Request(HttpMethod::Post, s.Url("/storage/delete"), R"({"object_ids":[]})", auth)).status,
+              401);
   }
   HttpResponse ok = Fetch(Request(HttpMethod::Get, s.Url("/storage/saves"), {}, "bearer " + token));
   EXPECT_EQ(ok.status, 200) << ok.body;
@@ -130,8 +132,9 @@ TEST_F(BackendEndpointsTest, KeysAndCollectionsAreStoredLiterallyWhateverTheyHol
   Running s = Start();
   std::string auth = "Bearer " + SignIn(s.Url(""), "device-aaaa-0001");
   const std::string odd = "x'); DROP TABLE storage;--";
-  std::string put = R"({"objects":[{"collection":"saves","key":"x'); DROP TABLE storage;--","value":"{\"a\":1}"},)"
-                    R"({"collection":"Saves","key":"%41 b","value":"{\"a\":2}"}]})";
+  std::string put =
+      R"({"objects":[{"collection":"saves","key":"x'); DROP TABLE storage;--","value":"{\"a\":1}"},)"
+      R"({"collection":"Saves","key":"%41 b","value":"{\"a\":2}"}]})";
   ASSERT_EQ(Fetch(Request(HttpMethod::Put, s.Url("/storage"), put, auth)).status, 200);
 
   HttpResponse saves = Fetch(Request(HttpMethod::Get, s.Url("/storage/saves"), {}, auth));
@@ -146,7 +149,8 @@ TEST_F(BackendEndpointsTest, KeysAndCollectionsAreStoredLiterallyWhateverTheyHol
 
   for (std::string cursor : {"%%%", "!!", "a"}) {
     SCOPED_TRACE(cursor);
-    EXPECT_EQ(Fetch(Request(HttpMethod::Get, s.Url("/storage/saves?cursor=" + cursor), {}, auth)).status, 400);
+    EXPECT_EQ(Fetch(Request(HttpMethod::Get, s.Url("/storage/saves?cursor=" + cursor), {}, auth)).status,
+              400);
   }
 }
 
@@ -156,7 +160,8 @@ TEST_F(BackendEndpointsTest, ADatabaseFileKeepsAccountsAndObjectsAndAKeptSecretK
   options.dbPath = dir / "backend.sqlite";
   options.sessionSecret = "kept secret";
   std::string token, firstUser;
-  const std::string put = R"({"objects":[{"collection":"saves","key":"global","value":"{\"money\":[3,4]}"}]})";
+  const std::string put =
+      R"({"objects":[{"collection":"saves","key":"global","value":"{\"money\":[3,4]}"}]})";
   {
     Running s = Start(options);
     token = SignIn(s.Url(""), "device-aaaa-0001");
@@ -167,7 +172,8 @@ TEST_F(BackendEndpointsTest, ADatabaseFileKeepsAccountsAndObjectsAndAKeptSecretK
     HttpResponse listed = Fetch(Request(HttpMethod::Get, s.Url("/storage/saves"), {}, "Bearer " + token));
     ASSERT_EQ(listed.status, 200) << listed.body;
     EXPECT_NE(listed.body.find(R"({\"money\":[3,4]})"), std::string::npos) << listed.body;
-    HttpResponse again = Fetch(Request(HttpMethod::Post, s.Url("/account/device"), R"({"id":"device-aaaa-0001"})", kBasic));
+    HttpResponse again =
+        Fetch(Request(HttpMethod::Post, s.Url("/account/device"), R"({"id":"device-aaaa-0001"})", kBasic));
     EXPECT_NE(again.body.find(R"("created":false)"), std::string::npos) << again.body;
   }
   options.sessionSecret.clear();
@@ -237,8 +243,14 @@ class ServerProgram {
 TEST_F(BackendEndpointsTest, TheProgramTakesItsDatabaseKeyAndSecretFromFlags) {
   mvtest::TempDir dir;
   std::ofstream(dir / "secret") << "shared secret\n";
-  std::vector<std::string> args = {"--port",       "0",          "--db", dir / "backend.sqlite", "--server-key",
-                                   "OtherKey12345678", "--session-secret-file", dir / "secret"};
+  std::vector<std::string> args = {"--port",
+                                   "0",
+                                   "--db",
+                                   dir / "backend.sqlite",
+                                   "--server-key",
+                                   "OtherKey12345678",
+                                   "--session-secret-file",
+                                   dir / "secret"};
   // base64("OtherKey12345678:")
   const std::string basic = "Basic T3RoZXJLZXkxMjM0NTY3ODo=";
   std::string token;
@@ -247,8 +259,10 @@ TEST_F(BackendEndpointsTest, TheProgramTakesItsDatabaseKeyAndSecretFromFlags) {
     std::string line = program.FirstLine();
     ASSERT_NE(line.find("listening on http://127.0.0.1:"), std::string::npos) << line;
     std::string base = line.substr(line.find("http://"));
-    EXPECT_EQ(Fetch(Request(HttpMethod::Post, base + "/account/device", R"({"id":"device-aaaa-0001"})", kBasic)).status,
-              401);
+    EXPECT_EQ(
+        Fetch(Request(HttpMethod::Post, base + "/account/device", R"({"id":"device-aaaa-0001"})", kBasic))
+            .status,
+        401);
     token = SignIn(base, "device-aaaa-0001", basic);
     ASSERT_FALSE(token.empty());
     EXPECT_EQ(program.Stop(), 0);
@@ -261,8 +275,10 @@ TEST_F(BackendEndpointsTest, TheProgramTakesItsDatabaseKeyAndSecretFromFlags) {
     EXPECT_EQ(Fetch(Request(HttpMethod::Get, base + "/storage/saves", {}, "Bearer " + token)).status, 200);
     EXPECT_EQ(program.Stop(), 0);
   }
-  for (std::vector<std::string> bad : {std::vector<std::string>{"--db"}, {"--server-key", ""},
-                                       {"--session-seconds", "0"}, {"--session-secret-file", dir / "missing"}}) {
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--db"},
+                                       {"--server-key", ""},
+                                       {"--session-seconds", "0"},
+                                       {"--session-secret-file", dir / "missing"}}) {
     SCOPED_TRACE(bad[0]);
     ServerProgram program(bad);
     EXPECT_EQ(program.Wait(), 2);

@@ -1,0 +1,169 @@
+#include "data/LocalMediator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <map>
+
+#include "data/ProgressState.h"
+#include "engine/Clock.h"
+#include "engine/DateTime.h"
+#include "engine/Files.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+
+namespace Data {
+
+std::vector<char> Progress::Distributor::LocalMediator::tokens;
+
+namespace {
+// 0001-01-01 00:00:00 UTC: older than any file.
+constexpr double kSmallestTime = -62135596800.0;
+
+std::string Join(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
+  return joined;
+}
+
+bool IsBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+}  // namespace
+
+Progress::Distributor::LocalMediator::LocalMediator() {
+  const engine::FileResult r = engine::Files::EnsureDirectory(SlotsPath());
+  if (!r.Ok()) Error("the slot folder cannot be made: " + r.message);
+}
+
+std::string Progress::Distributor::LocalMediator::SlotsPath() { return engine::Files::DataPath(); }
+
+const char* Progress::Distributor::LocalMediator::Extension(FileIntent intent) {
+  switch (intent) {
+    case FileIntent::Data: return ".slot";
+    case FileIntent::Backup: return ".backup";
+    case FileIntent::Buffer: return ".buffer";
+  }
+  return ".slot";
+}
+
+std::string Progress::Distributor::LocalMediator::GetPath(const std::string& slotName, FileIntent intent) {
+  return engine::Files::Combine(SlotsPath(), slotName + Extension(intent));
+}
+
+bool Progress::Distributor::LocalMediator::IsJsonAlike(std::string_view text) {
+  if (IsBlank(text)) return false;
+  tokens.clear();
+  for (const char c : text) {
+    const bool inString = !tokens.empty() && tokens.back() == '"';
+    if (c == '"') {
+      if (inString) tokens.pop_back();
+      else tokens.push_back(c);
+      continue;
+    }
+    if (inString) continue;
+    if (std::find(std::begin(startTokens), std::end(startTokens), c) != std::end(startTokens)) {
+      tokens.push_back(c);
+      continue;
+    }
+    const auto finish = std::find(std::begin(finishTokens), std::end(finishTokens), c);
+    if (finish == std::end(finishTokens)) continue;
+    if (tokens.empty()) return false;
+    const char opener = startTokens[finish - std::begin(finishTokens)];
+    const char popped = tokens.back();
+    tokens.pop_back();
+    if (popped != opener) return false;
+  }
+  return tokens.empty();
+}
+
+engine::Task<std::shared_ptr<Progress::State>> Progress::Distributor::LocalMediator::Load() {
+  Log("loading slots");
+  std::map<std::string, std::string> documents;
+  std::vector<std::string> taken;
+  double changeTime = kSmallestTime;
+  const std::string folder = SlotsPath();
+  for (const std::string& file : engine::Files::List(folder)) {
+    const size_t dot = file.find_last_of('.');
+    if (dot == std::string::npos) continue;
+    const std::string name = file.substr(0, dot);
+    const std::string_view extension = std::string_view(file).substr(dot);
+    const bool isBackup = extension == Extension(FileIntent::Backup);
+    if (extension != Extension(FileIntent::Data) && !isBackup) continue;
+    if (isBackup && documents.count(name)) continue;  // the slot's own file came first
+
+    const std::string path = engine::Files::Combine(folder, file);
+    Log("loading " + path);
+    const std::optional<std::string> text = engine::Files::ReadAllText(path);
+    if (!text) continue;  // the file layer has said why
+    const std::string_view body = engine::Json::StripBom(*text);
+    // A cut-short or empty file fails the bracket test; one that passes it may still be no document.
+    // Either way the other file of the slot, when it is sound, serves instead.
+    if (!IsJsonAlike(body)) {
+      Warn(path + " is empty or cut short; skipped");
+      continue;
+    }
+    engine::JsonDocument probe;
+    std::string error;
+    if (!engine::Json::Parse(body, probe, &error) || !probe.IsObject()) {
+      Warn(path + " is not a slot document (" + (error.empty() ? "not an object" : error) + "); skipped");
+      continue;
+    }
+    if (!documents.count(name)) taken.push_back(name);
+    documents[name] = std::string(body);
+    changeTime = std::max(changeTime, engine::Files::LastWriteTime(path).value_or(changeTime));
+  }
+  if (documents.empty()) changeTime = engine::Clock::UtcNow();
+  Log("Slots [" + Join(taken) + "] are loaded for " + engine::DateTime::FromUnixSeconds(changeTime).ToString());
+  co_return std::make_shared<State>(StateSource::Local, changeTime, documents);
+}
+
+engine::Task<> Progress::Distributor::LocalMediator::Save(std::shared_ptr<State> state) {
+  lastSavedSlotNames_.clear();
+  const int bit = DirtyBitIndex();
+  for (const auto& [name, slot] : state->Slots()) {
+    if (!slot->IsDirty(bit)) continue;
+    try {
+      const uint64_t changes = slot->Changes();
+      const std::string document = std::string(ByteOrderMark) + slot->ToString();
+      const std::string buffer = GetPath(name, FileIntent::Buffer);
+      // The buffer is synced before it replaces the data file, and the replace syncs the folder, so a
+      // crash leaves the old or the new document under ".slot", never a part of one.
+      engine::FileResult r = engine::Files::WriteAllText(buffer, document);
+      if (r.Ok())
+        r = engine::Files::Replace(buffer, GetPath(name, FileIntent::Data), GetPath(name, FileIntent::Backup));
+      if (!r.Ok()) {
+        const ErrorType type = GetErrorType(r.error);
+        if (Progress* progress = Progress::Instance()) progress->OnError.Invoke(type);
+        if (type == ErrorType::DiskFull) Warn(r.message);
+        else Error(r.message);
+        continue;  // the slot stays dirty and is written on the next pass
+      }
+      if (slot->Changes() == changes) slot->UnsetDirty(bit);
+      lastSavedSlotNames_.push_back(name);
+    } catch (const std::exception& e) {
+      Error("slot " + name + " is not saved: " + e.what());
+    }
+  }
+  if (!lastSavedSlotNames_.empty()) Log("Slots [" + Join(lastSavedSlotNames_) + "] are saved");
+  co_return;
+}
+
+engine::Task<> Progress::Distributor::LocalMediator::Delete() {
+  const std::string folder = SlotsPath();
+  co_await engine::RunOnWorker([folder] {
+    for (const std::string& file : engine::Files::List(folder)) {
+      const size_t dot = file.find_last_of('.');
+      if (dot == std::string::npos) continue;
+      const std::string_view extension = std::string_view(file).substr(dot);
+      if (extension != ".slot" && extension != ".backup" && extension != ".buffer") continue;
+      const engine::FileResult r = engine::Files::Delete(engine::Files::Combine(folder, file));
+      if (!r.Ok()) {
+        engine::Log::ErrorFormat("Mediator[Local]: {0}", r.message);
+        return;
+      }
+    }
+  });
+}
+
+}  // namespace Data

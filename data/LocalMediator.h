@@ -1,0 +1,57 @@
+// The store of the slot files in the persistent data folder: one UTF-8 document (with a byte-order mark)
+// per slot, named after the slot with ".slot". A slot is written to its ".buffer" file first, which then
+// replaces the ".slot" file while the replaced one is kept as ".backup", so a complete copy of every slot
+// is on disk at each moment. Loading prefers a ".slot" and falls back to the ".backup" when the ".slot"
+// is empty, cut short or not a document.
+//
+// Reads and writes are done on the main thread inside the task: the files are small and the loop writes
+// at most once a second. Only the developer's deletion runs on a worker thread.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/ProgressMediator.h"
+
+namespace Data {
+
+class Progress::Distributor::LocalMediator : public Progress::Distributor::Mediator {
+ public:
+  enum class FileIntent { Data = 0, Backup = 1, Buffer = 2 };  // ".slot", ".backup", ".buffer"
+
+  static constexpr const char* Encoding = "UTF-8";
+  static constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+  // Creates the slot folder when it is missing (a failure is logged; loads then find nothing).
+  LocalMediator();
+
+  StateSource Source() const override { return StateSource::Local; }
+  int SavePeriodMs() const override { return 1000; }
+  int DirtyBitIndex() const override { return 0; }
+  // Never none: a folder without slot files gives a new, initial state.
+  engine::Task<std::shared_ptr<State>> Load() override;
+  // Raises Progress::OnError for each slot whose file could not be written; those slots stay dirty.
+  engine::Task<> Save(std::shared_ptr<State> state) override;
+  engine::Task<> Delete() override;
+
+  // The persistent data folder.
+  static std::string SlotsPath();
+  static std::string GetPath(const std::string& slotName, FileIntent intent);
+  static const char* Extension(FileIntent intent);
+
+  // The bracket test: quotes, braces and brackets balance (backslash escapes are not read). An empty or
+  // blank text is not JSON-alike: it is what a write cut short by a crash leaves behind.
+  static bool IsJsonAlike(std::string_view text);
+
+  // The slots the last Save wrote, in slot order.
+  const std::vector<std::string>& LastSavedSlotNames() const { return lastSavedSlotNames_; }
+
+ private:
+  static constexpr char startTokens[] = {'{', '['};
+  static constexpr char finishTokens[] = {'}', ']'};
+  static std::vector<char> tokens;  // IsJsonAlike's stack, main thread only
+
+  std::vector<std::string> lastSavedSlotNames_;
+};
+
+}  // namespace Data
