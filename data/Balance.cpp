@@ -35,15 +35,20 @@ const Balance::Progression Balance::Progression::Identity{1, 1, 0, 0};
 double Balance::Progression::At(int i) const { return Multiplier * (Base * std::pow(Rate, i) + Delta * i); }
 
 double Balance::Progression::Sum(int n) const {
-  if (HasRate()) return Multiplier * ((Base - Base * std::pow(Rate, n)) / (1 - Rate) + Delta * (n - 1.0) * n * 0.5);
+  if (HasRate())
+    return Multiplier * ((Base - Base * std::pow(Rate, n)) / (1 - Rate) + Delta * (n - 1.0) * n * 0.5);
   return Multiplier * (2 * Base + Delta * (n - 1.0)) * n * 0.5;
 }
 
-std::string Balance::Progression::ToString() const { return engine::Format("{0}x{1}+{2}", Base, Rate, Delta); }
+std::string Balance::Progression::ToString() const {
+  return engine::Format("{0}x{1}+{2}", Base, Rate, Delta);
+}
 
 // ---------------------------------------------------------------- Placeholders
 
-Balance::UpgradableValue& Balance::UpgradableValue::Ones() { return BuildingBalance::Mock().moneySoftIncrement; }
+Balance::UpgradableValue& Balance::UpgradableValue::Ones() {
+  return BuildingBalance::Mock().moneySoftIncrement;
+}
 
 Balance::BuildingBalance& Balance::BuildingBalance::Mock() {
   Mocks& m = TheMocks();
@@ -99,8 +104,10 @@ void Balance::BuildingBalance::Init(Balance* balance) {
 void Balance::Fields(engine::FieldVisitor& v) {
   RemoteData::Fields(v);
   v("moneyHardInitial", moneyHardInitial)("moneySoftInitial", moneySoftInitial);
-  v("moneyHardMultiplyIncomeBonus", moneyHardMultiplyIncomeBonus)("moneyHardNextBuilding", moneyHardNextBuilding);
-  v("moneyHardActiveIncome", moneyHardActiveIncome)("bankTime", bankTime)("moneyHardBankTime", moneyHardBankTime);
+  v("moneyHardMultiplyIncomeBonus", moneyHardMultiplyIncomeBonus)("moneyHardNextBuilding",
+                                                                  moneyHardNextBuilding);
+  v("moneyHardActiveIncome", moneyHardActiveIncome)("bankTime", bankTime)("moneyHardBankTime",
+                                                                          moneyHardBankTime);
   v("complexityRate", complexityRate)("bankRate", bankRate);
   v("buildingProgressThresholds", buildingProgressThresholds)("buildingIncomeRates", buildingIncomeRates);
   v("buildings", buildings);
@@ -163,7 +170,7 @@ float Balance::GetBuildingIncomeRate(int i) const {
 }
 
 const Balance::UpgradableValue& Balance::GetMoneySoftIncrement(const std::vector<std::string>& buildingNames,
-                                                                int& level) const {
+                                                               int& level) const {
   const UpgradableValue* track = nullptr;
   for (const std::string& name : buildingNames) {
     track = &(*this)[name].moneySoftIncrement;
@@ -201,7 +208,8 @@ void Balance::UpdateMultipliers(const std::vector<std::string>& buildingNames) {
     ++i;
     // A track that starts at 0 has no top to carry on from: the next building keeps this scale rather
     // than every later price and income turning into NaN or infinity.
-    double growth = building->moneySoftIncrement.GetValueLast() / building->moneySoftIncrement.GetValueFirst();
+    double growth =
+        building->moneySoftIncrement.GetValueLast() / building->moneySoftIncrement.GetValueFirst();
     if (std::isfinite(growth) && growth > 0) common *= growth;
   }
 }

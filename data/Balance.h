@@ -62,7 +62,9 @@ class Balance : public Common::RemoteData<Balance>, public Common::IInitIndicato
       upgradePrice.SetMultiplier(m);
     }
 
-    void Fields(engine::FieldVisitor& v) { v("value", value)("upgradePrice", upgradePrice)("upgradesCount", upgradesCount); }
+    void Fields(engine::FieldVisitor& v) {
+      v("value", value)("upgradePrice", upgradePrice)("upgradesCount", upgradesCount);
+    }
 
    private:
     friend class Balance;
@@ -124,7 +126,8 @@ class Balance : public Common::RemoteData<Balance>, public Common::IInitIndicato
     void Init(Balance* balance);
 
     void Fields(engine::FieldVisitor& v) {
-      v("name", name)("moneySoftIncrement", moneySoftIncrement)("specialDecorHardPrice", specialDecorHardPrice);
+      v("name", name)("moneySoftIncrement", moneySoftIncrement)("specialDecorHardPrice",
+                                                                specialDecorHardPrice);
       v("elements", elements)("startBonusElementsCount", startBonusElementsCount);
     }
 
@@ -164,7 +167,8 @@ class Balance : public Common::RemoteData<Balance>, public Common::IInitIndicato
   float GetBuildingIncomeRate(int i) const;
   // Maps the global active-income level onto one owned building's track: the track that holds the level,
   // with `level` made local to it; past the last track its top level; Ones and level 1 for no buildings.
-  const UpgradableValue& GetMoneySoftIncrement(const std::vector<std::string>& buildingNames, int& level) const;
+  const UpgradableValue& GetMoneySoftIncrement(const std::vector<std::string>& buildingNames,
+                                               int& level) const;
   int GetMoneySoftIncrementLevelsCount(const std::vector<std::string>& buildingNames) const;
 
   // Rescales the economy to the owned buildings, in order: each owned building's tap income starts at the

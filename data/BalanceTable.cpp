@@ -32,14 +32,15 @@ class Balance::TableReader {
     if (static_cast<size_t>(c) >= row.size()) {
       error = "the row has no cell " + RemoteTable::ColumnName(c);
     } else if (RemoteTable::TryParseNumber(row[static_cast<size_t>(c)], value, error)) {
-      if (value < 0) error = "'" + row[static_cast<size_t>(c)] + "' is negative";
+      if (value < 0)
+        error = "'" + row[static_cast<size_t>(c)] + "' is negative";
       else {
         target = value;
         return true;
       }
     }
-    engine::Log::ErrorFormat("When parsing {0} at {1}{2} ({3},{4}): {5}", kind, RemoteTable::ColumnName(c), r + 1, r,
-                             c, error);
+    engine::Log::ErrorFormat("When parsing {0} at {1}{2} ({3},{4}): {5}", kind, RemoteTable::ColumnName(c),
+                             r + 1, r, c, error);
     return false;
   }
 
@@ -49,8 +50,9 @@ class Balance::TableReader {
     if (!Number(r, c, value, "Int32")) return false;
     double rounded = std::nearbyint(value);
     if (rounded > std::numeric_limits<int>::max()) {
-      engine::Log::ErrorFormat("When parsing {0} at {1}{2} ({3},{4}): {5}", "Int32", RemoteTable::ColumnName(c), r + 1,
-                               r, c, "'" + rows_[r][static_cast<size_t>(c)] + "' is too large for an integer");
+      engine::Log::ErrorFormat("When parsing {0} at {1}{2} ({3},{4}): {5}", "Int32",
+                               RemoteTable::ColumnName(c), r + 1, r, c,
+                               "'" + rows_[r][static_cast<size_t>(c)] + "' is too large for an integer");
       return false;
     }
     target = static_cast<int>(rounded);
@@ -81,7 +83,8 @@ class Balance::TableReader {
       bool ok = RemoteTable::TryParseNumber(row[c], value, error);
       if (ok && (value < 0 || !std::isfinite(static_cast<float>(value)))) {
         ok = false;
-        error = "'" + row[c] + "' at " + RemoteTable::ColumnName(static_cast<int>(c)) + " is negative or too large";
+        error = "'" + row[c] + "' at " + RemoteTable::ColumnName(static_cast<int>(c)) +
+                " is negative or too large";
       }
       if (!ok) {
         engine::Log::ErrorFormat("When parsing {0} at *{1} ({2},*): {3}", "Single[]", r + 1, r, error);
@@ -131,7 +134,8 @@ class Balance::TableReader {
     Elements* kinds = Elements::Instance();
     Data::Element* element = kinds ? kinds->Find(name) : nullptr;
     if (!element) {
-      engine::Log::WarningFormat("When parsing Element at *{0} ({1},*): {2}", r + 1, r, "Unknown element: " + name);
+      engine::Log::WarningFormat("When parsing Element at *{0} ({1},*): {2}", r + 1, r,
+                                 "Unknown element: " + name);
       return;
     }
     ElementBalance balance;
@@ -145,8 +149,8 @@ class Balance::TableReader {
       if (!entry) {
         engine::Log::Warning("Balance of " + building.name + "/" + name + " exists but should not");
       } else if (counted && steps != entry->stepsCount) {
-        engine::Log::WarningFormat("Balance of {0}/{1} count: {2} (should be {3})", building.name, name, steps,
-                                   entry->stepsCount);
+        engine::Log::WarningFormat("Balance of {0}/{1} count: {2} (should be {3})", building.name, name,
+                                   steps, entry->stepsCount);
       }
     }
     building.elements.push_back(std::move(balance));

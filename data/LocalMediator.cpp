@@ -78,12 +78,17 @@ bool Progress::Distributor::LocalMediator::IsJsonAlike(std::string_view text) {
 }
 
 engine::Task<std::shared_ptr<Progress::State>> Progress::Distributor::LocalMediator::Load() {
+  return LoadListed(engine::Files::List(SlotsPath()));
+}
+
+engine::Task<std::shared_ptr<Progress::State>> Progress::Distributor::LocalMediator::LoadListed(
+    std::vector<std::string> fileNames) {
   Log("loading slots");
   std::map<std::string, std::string> documents;
   std::vector<std::string> taken;
   double changeTime = kSmallestTime;
   const std::string folder = SlotsPath();
-  for (const std::string& file : engine::Files::List(folder)) {
+  for (const std::string& file : fileNames) {
     const size_t dot = file.find_last_of('.');
     if (dot == std::string::npos) continue;
     const std::string name = file.substr(0, dot);

@@ -30,6 +30,9 @@ class Progress::Distributor::LocalMediator : public Progress::Distributor::Media
   int DirtyBitIndex() const override { return 0; }
   // Never none: a folder without slot files gives a new, initial state.
   engine::Task<std::shared_ptr<State>> Load() override;
+  // The same over the given names of files in the slot folder, in that order (Load passes the folder's
+  // listing, whose order the file system chooses).
+  engine::Task<std::shared_ptr<State>> LoadListed(std::vector<std::string> fileNames);
   // Raises Progress::OnError for each slot whose file could not be written; those slots stay dirty.
   engine::Task<> Save(std::shared_ptr<State> state) override;
   engine::Task<> Delete() override;

@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "data/Buildings.h"
+#include "data/ProgressDistributor.h"
+#include "data/ProgressMigrator.h"
 #include "data/ProgressState.h"
 #include "data/SyncTime.h"
-#include "engine/Files.h"
-#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace Data {
@@ -71,36 +71,11 @@ void Progress::SetUp() {
   StartStores();
 }
 
-namespace {
-// Until the stores exist the local copy is read straight from the slot files in the data folder. Only
-// the names of the slots a state has are tried, so no other file is ever opened.
-std::shared_ptr<Progress::State> ReadLocalCopy() {
-  std::vector<std::string> names = {Progress::GlobalSlot::SlotName, Progress::QuestsSlot::SlotName};
-  if (const Buildings* catalogue = Buildings::Instance())
-    for (const Buildings::BuildingInfo* info : catalogue->All()) names.push_back(info->Name());
-
-  std::map<std::string, std::string> documents;
-  double changeTime = std::numeric_limits<double>::lowest();
-  std::string taken;
-  for (const std::string& name : names) {
-    for (const char* extension : {".slot", ".backup"}) {
-      const std::string path = engine::Files::Combine(engine::Files::DataPath(), name + extension);
-      std::optional<std::string> text = engine::Files::ReadAllText(path);
-      engine::JsonDocument probe;
-      if (!text || !engine::Json::Parse(*text, probe) || !probe.IsObject()) continue;
-      documents[name] = std::move(*text);
-      changeTime = std::max(changeTime, engine::Files::LastWriteTime(path).value_or(changeTime));
-      taken += (taken.empty() ? "" : ", ") + name;
-      break;
-    }
-  }
-  if (documents.empty()) changeTime = SyncTime::DeviceTime();
-  engine::Log::InfoFormat("Progress: slots [{0}] are read from the data folder", taken);
-  return std::make_shared<Progress::State>(Progress::StateSource::Local, changeTime, documents);
+void Progress::StartStores() {
+  distributor_ = std::make_shared<Distributor>();
+  migrator_ = std::make_shared<Migrator>();
+  distributor_->Start();
 }
-}  // namespace
-
-void Progress::StartStores() { AddState(ReadLocalCopy()); }
 
 void Progress::OnNewCurrentState(IState* state) {
   if (!state) return;
@@ -131,23 +106,58 @@ void Progress::RaiseStatesChanged() { OnStatesChanged.Invoke(States()); }
 
 void Progress::AddState(std::shared_ptr<State> state) {
   if (!state) return;
-  const bool migrated = false;  // the migration steps run here once they exist
+  const bool migrated = migrator_ && migrator_->TryMigrate(*state);
   std::string line =
       engine::Format("Adding state from {0}, migrated={1}", ToString(state->Source()), migrated);
-  if (currentState_ || state->Source() == StateSource::Remote) {
-    // Telling a copy that is merely a past of the current one comes with the conflict rules; until then
-    // a further copy, like a back-end copy that arrives first, waits for the player's choice.
+  if (currentState_) {
+    if (currentState_->IsFutureOf(*state)) {
+      // The delivering store may take the current state over its copy, which is dropped.
+      if (distributor_) distributor_->SetOverwritable(*currentState_, state->Source());
+      line += " [past of current]";
+    } else {
+      concurrentStates_.push_back(state);
+      RaiseStatesChanged();
+      line += " [concurrent]";
+    }
+  } else if (state->Source() == StateSource::Remote) {
+    // A back-end copy never becomes current by itself: the local one, which always comes, decides.
     concurrentStates_.push_back(state);
     RaiseStatesChanged();
     line += " [concurrent]";
   } else {
     SetCurrentState(state);
-    line += concurrentStates_.empty() ? " [initial and future]" : " [initial]";
-    concurrentStates_.push_back(state);
+    if (distributor_) distributor_->SetOverwritable(*currentState_, StateSource::Local);
+    const bool future = std::all_of(concurrentStates_.begin(), concurrentStates_.end(),
+                                    [this](const auto& other) { return currentState_->IsFutureOf(*other); });
+    if (future) {
+      if (distributor_) distributor_->SetOverwritable(*currentState_, std::nullopt);
+      concurrentStates_.clear();
+      line += " [initial and future]";
+    } else {
+      line += " [initial]";
+    }
+    concurrentStates_.push_back(currentState_);
     RaiseStatesChanged();
   }
   line += engine::Format(" concurrents={0}", concurrentStates_.size());
   engine::Log::Info(line);
+}
+
+void Progress::ResolveConflict(StateSource source) {
+  auto chosen = std::find_if(concurrentStates_.begin(), concurrentStates_.end(),
+                             [source](const auto& s) { return s->Source() == source; });
+  if (chosen == concurrentStates_.end()) return;
+  std::shared_ptr<State> state = *chosen;
+  SetCurrentState(state);
+  concurrentStates_.assign(1, state);
+  RaiseStatesChanged();
+  // Only what was played of the chosen copy replaces the other store's copy; its initial slots do not.
+  if (distributor_) distributor_->SetOverwritable(*currentState_, std::nullopt);
+}
+
+void Progress::Delete(StateSource source) {
+  engine::Log::WarningFormat("Deleting {0} progress", ToString(source));
+  if (distributor_) distributor_->Delete(source);  // runs on by itself; nobody waits for it
 }
 
 std::string Progress::GetGlobalSlotAsJson() const {

@@ -97,7 +97,8 @@ class RemoteData : public SingletonAsset<T> {
     if (!self) co_return;
     const engine::HttpResponse& response = answer.Result();
     if (!response.Ok()) {
-      std::string error = response.networkError ? response.error : "HTTP/1.1 " + std::to_string(response.status);
+      std::string error =
+          response.networkError ? response.error : "HTTP/1.1 " + std::to_string(response.status);
       Log(engine::LogLevel::Warning, "Request data error: " + error);
       self->MarkReady(false);
       co_return;

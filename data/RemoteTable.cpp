@@ -11,7 +11,8 @@ namespace {
 bool TooSmall(const std::string& clean) {
   auto e = clean.find('e');
   double mantissa = 0;
-  auto [end, ec] = std::from_chars(clean.data(), clean.data() + (e == std::string::npos ? clean.size() : e), mantissa);
+  auto [end, ec] =
+      std::from_chars(clean.data(), clean.data() + (e == std::string::npos ? clean.size() : e), mantissa);
   if (ec != std::errc()) return false;
   if (mantissa == 0) return true;
   long exponent = e == std::string::npos ? 0 : std::strtol(clean.c_str() + e + 1, nullptr, 10);
@@ -25,13 +26,15 @@ RemoteTable::Rows RemoteTable::Split(std::string_view body) {
   size_t start = 0;
   while (true) {
     size_t end = body.find('\n', start);
-    std::string_view line = body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view line =
+        body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     Row row;
     size_t cellStart = 0;
     while (true) {
       size_t tab = line.find('\t', cellStart);
-      row.emplace_back(line.substr(cellStart, tab == std::string_view::npos ? std::string_view::npos : tab - cellStart));
+      row.emplace_back(
+          line.substr(cellStart, tab == std::string_view::npos ? std::string_view::npos : tab - cellStart));
       if (tab == std::string_view::npos) break;
       cellStart = tab + 1;
     }
@@ -45,12 +48,15 @@ RemoteTable::Rows RemoteTable::Split(std::string_view body) {
 std::string RemoteTable::ColumnName(int column) {
   if (column < 0) return "*";
   std::string name;
-  for (int c = column + 1; c > 0; c = (c - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
+  for (int c = column + 1; c > 0; c = (c - 1) / 26)
+    name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
   return name;
 }
 
 bool RemoteTable::TryParseNumber(std::string_view text, double& value, std::string& error) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+  };
   while (!text.empty() && space(text.front())) text.remove_prefix(1);
   while (!text.empty() && space(text.back())) text.remove_suffix(1);
   auto digit = [](char c) { return c >= '0' && c <= '9'; };

@@ -26,7 +26,8 @@ void UrlsDictionary::OnData(const RemoteTable::Rows& rows) {
     // A row without a second cell has no address either.
     std::string address(TextCase::Trim(row.size() < 2 ? std::string_view() : std::string_view(row[1])));
     if (address.empty()) {
-      engine::Log::WarningFormat("[{0}] Empty value '{1}' at B{2} ({3},1)", "UrlsDictionary", address, r + 1, r);
+      engine::Log::WarningFormat("[{0}] Empty value '{1}' at B{2} ({3},1)", "UrlsDictionary", address, r + 1,
+                                 r);
       continue;
     }
     urls.push_back({std::move(name), std::move(address)});
@@ -39,8 +40,10 @@ void UrlsDictionary::Rebuild() {
   index_.clear();
   for (const NamedUrl& url : urls) {
     auto [at, added] = index_.emplace(url.Name, entries_.size());
-    if (added) entries_.emplace_back(url.Name, url.URL);
-    else entries_[at->second].second = url.URL;
+    if (added)
+      entries_.emplace_back(url.Name, url.URL);
+    else
+      entries_[at->second].second = url.URL;
   }
 }
 

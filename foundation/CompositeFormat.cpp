@@ -78,7 +78,8 @@ bool CompositeFormat::TryFormat(std::string_view pattern, const std::vector<std:
     if (index >= arguments.size()) return fail(kBadIndex);
     const std::string& value = arguments[index];
     size_t length = TextCase::Length(value);
-    size_t pad = static_cast<size_t>(std::labs(width)) > length ? static_cast<size_t>(std::labs(width)) - length : 0;
+    size_t pad =
+        static_cast<size_t>(std::labs(width)) > length ? static_cast<size_t>(std::labs(width)) - length : 0;
     if (width > 0) out.append(pad, ' ');
     out += value;
     if (width < 0) out.append(pad, ' ');

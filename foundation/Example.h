@@ -9,8 +9,10 @@ class Example : public engine::Behaviour {
   MV_OBJECT(Example, engine::Behaviour, "Common.Example")
  public:
   void ToggleLanguage() {
-    if (Localizator::Language() == SystemLanguage::Russian) Localizator::LocalizatorSetEnglish();
-    else Localizator::LocalizatorSetRussian();
+    if (Localizator::Language() == SystemLanguage::Russian)
+      Localizator::LocalizatorSetEnglish();
+    else
+      Localizator::LocalizatorSetRussian();
   }
 };
 

@@ -87,7 +87,8 @@ std::string Extensions::ToTime(double seconds, bool trailingZeros, int removingS
   for (size_t i = 0; i < TimeUnits.size() && n > 0; ++i) {
     if (static_cast<int>(i) >= removingSmallerValues) {
       long long part = n % TimeUnits[i].size;
-      if (trailingZeros || part > 0) parts.push_back(culture.Integer(part) + Localizator::ToLocalized(TimeUnits[i].name));
+      if (trailingZeros || part > 0)
+        parts.push_back(culture.Integer(part) + Localizator::ToLocalized(TimeUnits[i].name));
     }
     n /= TimeUnits[i].size;
   }
@@ -124,12 +125,14 @@ std::string Extensions::ToTimeColoned(double seconds, bool animated, bool full) 
   long long secs = totalSeconds % 60;
   std::string sep = animated && WholeSeconds(2 * seconds) % 2 == 0 ? " " : ":";
   if (days >= 1) {
-    std::string out = NumberFormat::Current().Integer(days) + Localizator::ToLocalized("Day") + " " + TwoDigits(hours);
+    std::string out =
+        NumberFormat::Current().Integer(days) + Localizator::ToLocalized("Day") + " " + TwoDigits(hours);
     if (full) out += sep + TwoDigits(minutes) + sep + TwoDigits(secs);
     return out;
   }
-  if (hours >= 1) return full ? TwoDigits(hours) + sep + TwoDigits(minutes) + sep + TwoDigits(secs)
-                              : TwoDigits(hours) + sep + TwoDigits(minutes);
+  if (hours >= 1)
+    return full ? TwoDigits(hours) + sep + TwoDigits(minutes) + sep + TwoDigits(secs)
+                : TwoDigits(hours) + sep + TwoDigits(minutes);
   return TwoDigits(minutes) + sep + TwoDigits(secs);
 }
 
@@ -138,7 +141,9 @@ std::string Extensions::FirstCapitalized(const std::string& text) {
   return TextCase::FirstToUpper(text);
 }
 
-float Extensions::FitToFloat(double value) { return static_cast<float>(std::exp(ratioDoubleToFloat * std::log(value))); }
+float Extensions::FitToFloat(double value) {
+  return static_cast<float>(std::exp(ratioDoubleToFloat * std::log(value)));
+}
 
 double Extensions::FitToDouble(float value) {
   return std::exp(ratioFloatToDouble * std::log(static_cast<double>(value)));

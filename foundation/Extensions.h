@@ -61,10 +61,10 @@ class Extensions {
     const char* name;  // translation key
     long long size;    // how many of this unit make one of the next
   };
-  static constexpr std::array<TimeUnit, 5> TimeUnits = {
-      TimeUnit{"Second", 60}, TimeUnit{"Minute", 60}, TimeUnit{"Hour", 24}, TimeUnit{"Day", 30},
-      TimeUnit{"Month", 2147483647}};
-  static constexpr double orderRoundShift = 0.9777236052888477;        // log10(9.5)
+  static constexpr std::array<TimeUnit, 5> TimeUnits = {TimeUnit{"Second", 60}, TimeUnit{"Minute", 60},
+                                                        TimeUnit{"Hour", 24}, TimeUnit{"Day", 30},
+                                                        TimeUnit{"Month", 2147483647}};
+  static constexpr double orderRoundShift = 0.9777236052888477;          // log10(9.5)
   static constexpr double kiloOrderRoundShift = 0.00021720158931540925;  // 3 - log10(a hair below 999.5)
   static constexpr double ratioDoubleToFloat = 0.125;
   static constexpr double ratioFloatToDouble = 8;

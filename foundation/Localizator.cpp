@@ -95,7 +95,8 @@ Table& Loaded() {
   Table& t = State();
   if (!t.read) {
     t.read = true;
-    if (auto* asset = engine::Resources::Load<engine::TextAsset>(Localizator::TableResource)) Parse(t, asset->text());
+    if (auto* asset = engine::Resources::Load<engine::TextAsset>(Localizator::TableResource))
+      Parse(t, asset->text());
   }
   return t;
 }

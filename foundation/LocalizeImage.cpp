@@ -18,7 +18,8 @@ void LocalizeImage::Awake() {
 }
 
 void LocalizeImage::SetSprites(std::vector<SystemLanguage> languages,
-                               std::vector<engine::Ref<engine::NamedAsset>> sprites, engine::NamedAsset* defaultSprite) {
+                               std::vector<engine::Ref<engine::NamedAsset>> sprites,
+                               engine::NamedAsset* defaultSprite) {
   languages_ = std::move(languages);
   sprites_ = std::move(sprites);
   defaultSprite_ = defaultSprite;
@@ -39,8 +40,9 @@ void LocalizeImage::UpdateImage() {
       sprite = sprites_[index].get();
     } else {
       // The two lists are edited side by side; a missing picture falls back rather than reading past the end.
-      engine::Log::Warning(engine::Format("LocalizeImage: {0} lists {1} without a picture; the default is shown",
-                                          gameObject()->name(), SystemLanguages::Name(*found)));
+      engine::Log::Warning(
+          engine::Format("LocalizeImage: {0} lists {1} without a picture; the default is shown",
+                         gameObject()->name(), SystemLanguages::Name(*found)));
     }
   }
   image_->SetSprite(sprite);

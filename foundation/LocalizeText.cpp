@@ -39,7 +39,8 @@ void LocalizeText::SetLetters(CaseType letters) {
 
 void LocalizeText::SetArgument(int index, std::string value, bool silent) {
   if (index < 0) {
-    engine::Log::Error(engine::Format("LocalizeText: argument index {0} is negative (key \"{1}\")", index, id_));
+    engine::Log::Error(
+        engine::Format("LocalizeText: argument index {0} is negative (key \"{1}\")", index, id_));
     return;
   }
   if (static_cast<size_t>(index) >= arguments_.size()) arguments_.resize(static_cast<size_t>(index) + 1);
@@ -51,11 +52,16 @@ std::string LocalizeText::FirstLetterToUpper(const std::string& text) { return T
 
 std::string LocalizeText::ApplyLetters(const std::string& text) const {
   switch (letters_) {
-    case CaseType::UpperCase: return TextCase::ToUpper(text);
-    case CaseType::Capitalize: return FirstLetterToUpper(text);
-    case CaseType::LowerCase: return TextCase::ToLower(text);
-    case CaseType::TitleCase: return TextCase::ToTitleCase(text);
-    case CaseType::Normal: break;
+    case CaseType::UpperCase:
+      return TextCase::ToUpper(text);
+    case CaseType::Capitalize:
+      return FirstLetterToUpper(text);
+    case CaseType::LowerCase:
+      return TextCase::ToLower(text);
+    case CaseType::TitleCase:
+      return TextCase::ToTitleCase(text);
+    case CaseType::Normal:
+      break;
   }
   return text;
 }
@@ -71,8 +77,9 @@ void LocalizeText::UpdateText() {
     if (CompositeFormat::TryFormat(text, arguments_, formatted, error)) {
       text = std::move(formatted);
     } else {
-      engine::Log::Error(engine::Format("LocalizeText: {0} Text \"{1}\" of key \"{2}\" on {3} is shown unformatted.",
-                                        error, text, id_, gameObject()->name()));
+      engine::Log::Error(
+          engine::Format("LocalizeText: {0} Text \"{1}\" of key \"{2}\" on {3} is shown unformatted.", error,
+                         text, id_, gameObject()->name()));
     }
   }
   text_->SetText(text);

@@ -27,9 +27,12 @@ std::unique_ptr<NumberFormat>& CurrentSlot() {
 }
 
 bool NonFinite(double value, std::string& out) {
-  if (std::isnan(value)) out = "NaN";
-  else if (std::isinf(value)) out = value > 0 ? "\xE2\x88\x9E" : "-\xE2\x88\x9E";
-  else return false;
+  if (std::isnan(value))
+    out = "NaN";
+  else if (std::isinf(value))
+    out = value > 0 ? "\xE2\x88\x9E" : "-\xE2\x88\x9E";
+  else
+    return false;
   return true;
 }
 
@@ -97,7 +100,8 @@ std::string NumberFormat::General(double value, int digits) const {
   if (value == 0) return "0";
   value = AwayFromZeroOnTie(value, std::chars_format::scientific, digits - 1);
   char buffer[512];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1);
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1);
   std::string sci(buffer, ec == std::errc() ? end : buffer);
   auto e = sci.find('e');
   if (e == std::string::npos) return "0";
@@ -144,12 +148,33 @@ NumberFormat NumberFormat::ForLanguage(SystemLanguage language) {
   using L = SystemLanguage;
   std::string name = SystemLanguages::Name(language);
   switch (language) {
-    case L::English: case L::Chinese: case L::ChineseSimplified: case L::ChineseTraditional: case L::Japanese:
-    case L::Korean: case L::Thai: case L::Hebrew: case L::Arabic:
+    case L::English:
+    case L::Chinese:
+    case L::ChineseSimplified:
+    case L::ChineseTraditional:
+    case L::Japanese:
+    case L::Korean:
+    case L::Thai:
+    case L::Hebrew:
+    case L::Arabic:
       return NumberFormat(name, ".", ",");
-    case L::German: case L::Dutch: case L::Danish: case L::Indonesian: case L::Italian: case L::Spanish:
-    case L::Portuguese: case L::Romanian: case L::Turkish: case L::Vietnamese: case L::Greek: case L::Slovenian:
-    case L::SerboCroatian: case L::Catalan: case L::Basque: case L::Icelandic: case L::Faroese:
+    case L::German:
+    case L::Dutch:
+    case L::Danish:
+    case L::Indonesian:
+    case L::Italian:
+    case L::Spanish:
+    case L::Portuguese:
+    case L::Romanian:
+    case L::Turkish:
+    case L::Vietnamese:
+    case L::Greek:
+    case L::Slovenian:
+    case L::SerboCroatian:
+    case L::Catalan:
+    case L::Basque:
+    case L::Icelandic:
+    case L::Faroese:
       return NumberFormat(name, ",", ".");
     case L::Unknown:
       return NumberFormat(Invariant().Name(), Invariant().DecimalSeparator(), Invariant().GroupSeparator());

@@ -7,7 +7,16 @@
 
 namespace Common {
 
-enum class Pledge : int32_t { None = 0, Free = 1, Ads = 2, Soft = 3, Hard = 4, Real = 5, Token = 6, Star = 7 };
+enum class Pledge : int32_t {
+  None = 0,
+  Free = 1,
+  Ads = 2,
+  Soft = 3,
+  Hard = 4,
+  Real = 5,
+  Token = 6,
+  Star = 7
+};
 
 struct Pledges {
   // Every value in ascending order.

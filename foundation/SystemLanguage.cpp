@@ -6,14 +6,49 @@
 namespace Common {
 namespace {
 
-constexpr std::array<const char*, SystemLanguages::Count> kNames = {
-    "Afrikaans", "Arabic",     "Basque",    "Belarusian", "Bulgarian",  "Catalan",       "Chinese",
-    "Czech",     "Danish",     "Dutch",     "English",    "Estonian",   "Faroese",       "Finnish",
-    "French",    "German",     "Greek",     "Hebrew",     "Hungarian",  "Icelandic",     "Indonesian",
-    "Italian",   "Japanese",   "Korean",    "Latvian",    "Lithuanian", "Norwegian",     "Polish",
-    "Portuguese", "Romanian",  "Russian",   "SerboCroatian", "Slovak",  "Slovenian",     "Spanish",
-    "Swedish",   "Thai",       "Turkish",   "Ukrainian",  "Vietnamese", "ChineseSimplified",
-    "ChineseTraditional", "Unknown"};
+constexpr std::array<const char*, SystemLanguages::Count> kNames = {"Afrikaans",
+                                                                    "Arabic",
+                                                                    "Basque",
+                                                                    "Belarusian",
+                                                                    "Bulgarian",
+                                                                    "Catalan",
+                                                                    "Chinese",
+                                                                    "Czech",
+                                                                    "Danish",
+                                                                    "Dutch",
+                                                                    "English",
+                                                                    "Estonian",
+                                                                    "Faroese",
+                                                                    "Finnish",
+                                                                    "French",
+                                                                    "German",
+                                                                    "Greek",
+                                                                    "Hebrew",
+                                                                    "Hungarian",
+                                                                    "Icelandic",
+                                                                    "Indonesian",
+                                                                    "Italian",
+                                                                    "Japanese",
+                                                                    "Korean",
+                                                                    "Latvian",
+                                                                    "Lithuanian",
+                                                                    "Norwegian",
+                                                                    "Polish",
+                                                                    "Portuguese",
+                                                                    "Romanian",
+                                                                    "Russian",
+                                                                    "SerboCroatian",
+                                                                    "Slovak",
+                                                                    "Slovenian",
+                                                                    "Spanish",
+                                                                    "Swedish",
+                                                                    "Thai",
+                                                                    "Turkish",
+                                                                    "Ukrainian",
+                                                                    "Vietnamese",
+                                                                    "ChineseSimplified",
+                                                                    "ChineseTraditional",
+                                                                    "Unknown"};
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -34,7 +69,8 @@ std::string SystemLanguages::Name(SystemLanguage language) {
 std::optional<SystemLanguage> SystemLanguages::Parse(std::string_view name) {
   std::string_view trimmed = TextCase::Trim(name);
   for (int i = 0; i < Count; ++i)
-    if (EqualsIgnoringAsciiCase(trimmed, kNames[static_cast<size_t>(i)])) return static_cast<SystemLanguage>(i);
+    if (EqualsIgnoringAsciiCase(trimmed, kNames[static_cast<size_t>(i)]))
+      return static_cast<SystemLanguage>(i);
   return std::nullopt;
 }
 

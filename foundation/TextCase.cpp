@@ -11,9 +11,9 @@ struct PairedBlock {
   bool upperEven;
 };
 constexpr PairedBlock kPaired[] = {
-    {0x0100, 0x012F, true}, {0x0132, 0x0137, true}, {0x0139, 0x0148, false}, {0x014A, 0x0177, true},
-    {0x0179, 0x017E, false}, {0x01A0, 0x01A1, true}, {0x01AF, 0x01B0, false}, {0x0460, 0x0481, true},
-    {0x048A, 0x04BF, true}, {0x04C1, 0x04CE, false}, {0x04D0, 0x052F, true}, {0x1E00, 0x1E95, true},
+    {0x0100, 0x012F, true},  {0x0132, 0x0137, true},  {0x0139, 0x0148, false}, {0x014A, 0x0177, true},
+    {0x0179, 0x017E, false}, {0x01A0, 0x01A1, true},  {0x01AF, 0x01B0, false}, {0x0460, 0x0481, true},
+    {0x048A, 0x04BF, true},  {0x04C1, 0x04CE, false}, {0x04D0, 0x052F, true},  {0x1E00, 0x1E95, true},
     {0x1EA0, 0x1EFF, true},
 };
 
@@ -30,12 +30,11 @@ struct OffsetBlock {
   char32_t hole;  // 0: none
 };
 constexpr OffsetBlock kOffset[] = {
-    {0x0041, 0x005A, 0x20, 0},    // Latin
-    {0x00C0, 0x00DE, 0x20, 0xD7},  // Latin-1, without the multiplication sign
-    {0x0391, 0x03A9, 0x20, 0x3A2}, // Greek
-    {0x0388, 0x038A, 0x25, 0},     // Greek with tonos
-    {0x038E, 0x038F, 0x3F, 0},
-    {0x0410, 0x042F, 0x20, 0},     // Cyrillic
+    {0x0041, 0x005A, 0x20, 0},                                 // Latin
+    {0x00C0, 0x00DE, 0x20, 0xD7},                              // Latin-1, without the multiplication sign
+    {0x0391, 0x03A9, 0x20, 0x3A2},                             // Greek
+    {0x0388, 0x038A, 0x25, 0},                                 // Greek with tonos
+    {0x038E, 0x038F, 0x3F, 0},     {0x0410, 0x042F, 0x20, 0},  // Cyrillic
     {0x0400, 0x040F, 0x50, 0},
 };
 
@@ -54,8 +53,10 @@ char32_t TextCase::Next(std::string_view& text, bool* valid) {
   bool ok = len != 0 && len <= text.size();
   char32_t c = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
   for (size_t i = 1; ok && i < len; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) ok = false;
-    else c = (c << 6) | (byte(i) & 0x3F);
+    if ((byte(i) & 0xC0) != 0x80)
+      ok = false;
+    else
+      c = (c << 6) | (byte(i) & 0x3F);
   }
   if (valid) *valid = ok;
   if (!ok) {
@@ -88,13 +89,20 @@ char32_t TextCase::Upper(char32_t c) {
   for (const auto& b : kOffset)
     if (c >= b.first + b.delta && c <= b.last + b.delta && c != b.hole + b.delta) return c - b.delta;
   switch (c) {
-    case 0x00FF: return 0x0178;
-    case 0x0131: return 0x0049;
-    case 0x017F: return 0x0053;
-    case 0x03C2: return 0x03A3;  // final sigma
-    case 0x03AC: return 0x0386;
-    case 0x03CC: return 0x038C;
-    default: break;
+    case 0x00FF:
+      return 0x0178;
+    case 0x0131:
+      return 0x0049;
+    case 0x017F:
+      return 0x0053;
+    case 0x03C2:
+      return 0x03A3;  // final sigma
+    case 0x03AC:
+      return 0x0386;
+    case 0x03CC:
+      return 0x038C;
+    default:
+      break;
   }
   if (const PairedBlock* b = FindPaired(c)) {
     bool isUpper = ((c % 2) == 0) == b->upperEven;
@@ -107,11 +115,16 @@ char32_t TextCase::Lower(char32_t c) {
   for (const auto& b : kOffset)
     if (c >= b.first && c <= b.last && c != b.hole) return c + b.delta;
   switch (c) {
-    case 0x0178: return 0x00FF;
-    case 0x0130: return 0x0069;
-    case 0x0386: return 0x03AC;
-    case 0x038C: return 0x03CC;
-    default: break;
+    case 0x0178:
+      return 0x00FF;
+    case 0x0130:
+      return 0x0069;
+    case 0x0386:
+      return 0x03AC;
+    case 0x038C:
+      return 0x03CC;
+    default:
+      break;
   }
   if (const PairedBlock* b = FindPaired(c)) {
     bool isUpper = ((c % 2) == 0) == b->upperEven;
@@ -140,15 +153,21 @@ std::string MapEach(std::string_view text, F&& map) {
     bool valid = true;
     std::string_view before = text;
     char32_t c = TextCase::Next(text, &valid);
-    if (valid) TextCase::Append(out, map(c));
-    else out += before.front();
+    if (valid)
+      TextCase::Append(out, map(c));
+    else
+      out += before.front();
   }
   return out;
 }
 }  // namespace
 
-std::string TextCase::ToUpper(std::string_view text) { return MapEach(text, [](char32_t c) { return Upper(c); }); }
-std::string TextCase::ToLower(std::string_view text) { return MapEach(text, [](char32_t c) { return Lower(c); }); }
+std::string TextCase::ToUpper(std::string_view text) {
+  return MapEach(text, [](char32_t c) { return Upper(c); });
+}
+std::string TextCase::ToLower(std::string_view text) {
+  return MapEach(text, [](char32_t c) { return Lower(c); });
+}
 
 std::string TextCase::FirstToUpper(std::string_view text) {
   if (text.empty()) return {};
@@ -189,8 +208,6 @@ std::string TextCase::ToTitleCase(std::string_view text) {
       continue;
     }
     // One word: letters, and apostrophes between letters ("don't" is one word).
-    std::string_view word = text;
-    size_t bytes = 0;
     bool allUpper = true, anyCased = false;
     std::string_view scan = text;
     while (!scan.empty()) {
@@ -214,8 +231,8 @@ std::string TextCase::ToTitleCase(std::string_view text) {
         if (Upper(w) != w) allUpper = false;
       }
     }
-    bytes = static_cast<size_t>(scan.data() - text.data());
-    word = text.substr(0, bytes);
+    const auto bytes = static_cast<size_t>(scan.data() - text.data());
+    std::string_view word = text.substr(0, bytes);
     text.remove_prefix(bytes);
     if (allUpper && anyCased) {
       out += word;

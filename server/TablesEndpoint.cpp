@@ -27,7 +27,8 @@ void TablesEndpoint::Register(Server& server, std::string folder) {
   server.Routes().Get(R"(/tables/([A-Za-z0-9_-][A-Za-z0-9_.-]*\.(tsv|csv|txt)))",
                       [&server, folder](const httplib::Request& req, httplib::Response& res) {
                         if (server.Garbage()) {
-                          res.set_content("<html><body>Service temporarily unavailable</body></html>", "text/html");
+                          res.set_content("<html><body>Service temporarily unavailable</body></html>",
+                                          "text/html");
                           return;
                         }
                         std::string name = req.matches[1];

@@ -43,7 +43,8 @@ class BalanceTableTest : public mvtest::WorldTest {
       "complexityRate": {"Base": 1, "Rate": 1.1, "Delta": 0.5},
       "buildingProgressThresholds": [0.3, 0.6], "buildingIncomeRates": [1, 2],
       "buildings": [{"name": "builtin", "specialDecorHardPrice": 99,
-                     "elements": [{"element": "Data/Elements/Stone", "price": {"Base": 3, "Rate": 1, "Delta": 0}}]}]})");
+                     "elements": [{"element": "Data/Elements/Stone",
+                                   "price": {"Base": 3, "Rate": 1, "Delta": 0}}]}]})");
   }
   // Fetches the table through the loopback server and waits for readiness.
   Balance& Fetch() {
@@ -60,31 +61,31 @@ class BalanceTableTest : public mvtest::WorldTest {
 
 // Row numbers (1-based) matter for the messages; they are noted on the right.
 constexpr const char* kTable =
-    "key\tB\tC\tD\tE\tF\tG\tH\tI\tJ\tK\tL\n"                       // 1
-    "what\tbase\trate\tdelta\tvalue\n"                              // 2
-    "moneySoftInitial\t2,500\n"                                      // 3
-    "moneyHardInitial\tabc\n"                                        // 4
-    "moneyHardMultiplyIncomeBonus\t-5\n"                             // 5
-    "bankRate\t0.7\t\t\t0.25\n"                                      // 6
-    "complexityRate\t1\t1.2\tNaN\n"                                  // 7
-    "moneyHardNextBuilding\t1e2\t1.25\t10\n"                         // 8
-    "bankTime\t\t\t\t60\t1\t30\t5\t2\t0\t4\n"                        // 9
-    "buildingIncomeRates\t1\t2\t\t9\n"                               // 10
-    "buildingProgressThresholds\t0.5\tx\n"                           // 11
-    "mystery\t1\n"                                                   // 12
-    "\n"                                                             // 13
-    "building\ttowerbase\n"                                          // 14
-    "moneySoftIncrement\t\t\t\t1\t1\t1.4\t10\t1.5\t0\t5\n"           // 15
-    "specialDecorHardPrice\t12.5\n"                                  // 16
-    "startBonusElementsCount\t\t\t\t\t\t\t\t\t\t\t50\n"              // 17
-    "Stone\t10\t1\t2\t3\t\t\t\t\t\t\t12\n"                           // 18
-    "Wood\t5\t1\t0\t1\t\t\t\t\t\t\t9\n"                              // 19
-    "Glass\t1\t1\t0\t1\t\t\t\t\t\t\t5\n"                             // 20
-    "Marble\t1\t1\t1\t1\n"                                           // 21
-    "  \n"                                                           // 22: a blank A cell ends the block
-    "afterBlock\t1\n"                                                // 23
-    "building\tgranary\n"                                            // 24
-    "Wood\t2\t1\t0\t-1\t\t\t\t\t\t\t5";                              // 25: the table ends the block
+    "key\tB\tC\tD\tE\tF\tG\tH\tI\tJ\tK\tL\n"                // 1
+    "what\tbase\trate\tdelta\tvalue\n"                      // 2
+    "moneySoftInitial\t2,500\n"                             // 3
+    "moneyHardInitial\tabc\n"                               // 4
+    "moneyHardMultiplyIncomeBonus\t-5\n"                    // 5
+    "bankRate\t0.7\t\t\t0.25\n"                             // 6
+    "complexityRate\t1\t1.2\tNaN\n"                         // 7
+    "moneyHardNextBuilding\t1e2\t1.25\t10\n"                // 8
+    "bankTime\t\t\t\t60\t1\t30\t5\t2\t0\t4\n"               // 9
+    "buildingIncomeRates\t1\t2\t\t9\n"                      // 10
+    "buildingProgressThresholds\t0.5\tx\n"                  // 11
+    "mystery\t1\n"                                          // 12
+    "\n"                                                    // 13
+    "building\ttowerbase\n"                                 // 14
+    "moneySoftIncrement\t\t\t\t1\t1\t1.4\t10\t1.5\t0\t5\n"  // 15
+    "specialDecorHardPrice\t12.5\n"                         // 16
+    "startBonusElementsCount\t\t\t\t\t\t\t\t\t\t\t50\n"     // 17
+    "Stone\t10\t1\t2\t3\t\t\t\t\t\t\t12\n"                  // 18
+    "Wood\t5\t1\t0\t1\t\t\t\t\t\t\t9\n"                     // 19
+    "Glass\t1\t1\t0\t1\t\t\t\t\t\t\t5\n"                    // 20
+    "Marble\t1\t1\t1\t1\n"                                  // 21
+    "  \n"                                                  // 22: a blank A cell ends the block
+    "afterBlock\t1\n"                                       // 23
+    "building\tgranary\n"                                   // 24
+    "Wood\t2\t1\t0\t-1\t\t\t\t\t\t\t5";                     // 25: the table ends the block
 
 }  // namespace
 
@@ -118,7 +119,7 @@ TEST_F(BalanceTableTest, ColumnsBlocksAndEveryWarning) {
   ASSERT_EQ(balance.Buildings().size(), 2u);
   EXPECT_EQ(&balance["builtin"], &Balance::BuildingBalance::Mock());
   const Balance::BuildingBalance& tower = balance["towerbase"];
-  EXPECT_EQ(tower.SpecialDecorHardPrice(), 12);  // 12.5 rounds to even
+  EXPECT_EQ(tower.SpecialDecorHardPrice(), 12);    // 12.5 rounds to even
   EXPECT_EQ(tower.StartBonusElementsCount(), 50);  // column L
   EXPECT_EQ(tower.MoneySoftIncrement().UpgradesCount(), 5);
   ASSERT_EQ(tower.Elements().size(), 3u);  // Marble is skipped
@@ -127,13 +128,14 @@ TEST_F(BalanceTableTest, ColumnsBlocksAndEveryWarning) {
   EXPECT_DOUBLE_EQ(tower[Element("Stone")].Profit(), 3);
   EXPECT_DOUBLE_EQ(tower.MoneySoftIncrement().GetValueLast(), 8);
   EXPECT_DOUBLE_EQ(tower.MoneySoftIncrement().GetUpgradePrice(1), 15);
-  EXPECT_DOUBLE_EQ(balance["granary"][Element("Wood")].GetPrice(0), 2 * 8 * 1.7);  // complexityRate.At(1) with the kept Delta 0.5
+  EXPECT_DOUBLE_EQ(balance["granary"][Element("Wood")].GetPrice(0),
+                   2 * 8 * 1.7);  // complexityRate.At(1) with the kept Delta 0.5
 
-  for (const char* warning : {"Unknown token 'mystery' at A12 (11,0)",
-                              "Balance of towerbase/Wood count: 9 (should be 8)",
-                              "Balance of towerbase/Glass exists but should not",
-                              "When parsing Element at *21 (20,*): Unknown element: Marble",
-                              "Unknown token 'afterBlock' at A23 (22,0)"})
+  for (const char* warning :
+       {"Unknown token 'mystery' at A12 (11,0)", "Balance of towerbase/Wood count: 9 (should be 8)",
+        "Balance of towerbase/Glass exists but should not",
+        "When parsing Element at *21 (20,*): Unknown element: Marble",
+        "Unknown token 'afterBlock' at A23 (22,0)"})
     EXPECT_EQ(LogCount(engine::LogLevel::Warning, warning), 1) << warning;
   EXPECT_EQ(LogCount(engine::LogLevel::Warning, "Balance of towerbase/Stone"), 0);
   EXPECT_EQ(LogCount(engine::LogLevel::Warning, "granary/Wood"), 0);
@@ -147,7 +149,8 @@ TEST_F(BalanceTableTest, FailedOrEmptyAnswersKeepTheBuiltInValues) {
     const char* log;
   };
   const Case cases[] = {
-      {"404", [&] { server.Answer(kTable, 404); }, "Balance fetched: False", "Balance: Request data error: HTTP/1.1 404"},
+      {"404", [&] { server.Answer(kTable, 404); }, "Balance fetched: False",
+       "Balance: Request data error: HTTP/1.1 404"},
       {"time-out", [&] { server.Hold(true); }, "Balance fetched: False", "Balance: Request data error: "},
       {"headers only", [&] { server.Answer("key\tB\nwhat\tbase\n"); }, "Balance fetched: True",
        "Balance: the table lists no building; the built-in buildings are kept"},
@@ -156,7 +159,8 @@ TEST_F(BalanceTableTest, FailedOrEmptyAnswersKeepTheBuiltInValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::Engine::Init({.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
+    engine::Engine::Init(
+        {.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
     engine::Log::ClearCaptured();
     c.arrange();
     Balance& balance = Fetch();
@@ -178,7 +182,8 @@ class PathRefs : public engine::RefCodec {
   engine::JsonValue WriteRef(const engine::Object* target, engine::JsonAllocator& a) override {
     return target ? engine::Json::String(target->resourcePath(), a) : engine::JsonValue();
   }
-  void ReadRef(const engine::JsonValue&, const engine::TypeInfo&, std::function<void(engine::Object*)> assign) override {
+  void ReadRef(const engine::JsonValue&, const engine::TypeInfo&,
+               std::function<void(engine::Object*)> assign) override {
     assign(nullptr);
   }
 };
@@ -209,7 +214,8 @@ TEST_F(BalanceTableTest, TheShippedTableEqualsTheBuiltInValuesAndTheCatalogue) {
   mirthvale::server::Server tables;
   mirthvale::server::TablesEndpoint::Register(tables);
   ASSERT_GT(tables.Start(), 0);
-  engine::Engine::Init({.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
+  engine::Engine::Init(
+      {.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
   engine::Log::ClearCaptured();
   engine::Resources::AddRoot(std::string(MV_SOURCE_ASSETS) + "/Resources");
   engine::Settings::Set("BalanceTableUrl", tables.Url("/tables/Balance.tsv"));

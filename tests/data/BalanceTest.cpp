@@ -33,17 +33,21 @@ class BalanceTest : public mvtest::WorldTest {
 
 constexpr const char* kTwoBuildings = R"(
   "complexityRate": {"Base": 1, "Rate": 1.5, "Delta": 0},
-  "bankTime": {"value": {"Base": 60, "Rate": 1, "Delta": 30}, "upgradePrice": {"Base": 5, "Rate": 2, "Delta": 0},
-               "upgradesCount": 4},
+  "bankTime": {"value": {"Base": 60, "Rate": 1, "Delta": 30},
+               "upgradePrice": {"Base": 5, "Rate": 2, "Delta": 0}, "upgradesCount": 4},
   "buildingProgressThresholds": [0.25, 0.5, 0.75],
   "buildingIncomeRates": [1, 1.1, 1.25, 1.5, 2, 3],
   "buildings": [
-    {"name": "A", "moneySoftIncrement": {"value": {"Base": 1, "Rate": 1, "Delta": 1.4},
-                                         "upgradePrice": {"Base": 100, "Rate": 1, "Delta": 50}, "upgradesCount": 5},
-     "elements": [{"element": "Data/Elements/Stone", "price": {"Base": 10, "Rate": 1, "Delta": 2}, "profit": 3},
-                  {"element": "Data/Elements/Wood", "price": {"Base": 4, "Rate": 1, "Delta": 0}, "profit": 1}]},
-    {"name": "B", "moneySoftIncrement": {"value": {"Base": 1, "Rate": 1, "Delta": 1}, "upgradesCount": 5},
-     "elements": [{"element": "Data/Elements/Stone", "price": {"Base": 10, "Rate": 1, "Delta": 0}, "profit": 2}]},
+    {"name": "A",
+     "moneySoftIncrement": {"value": {"Base": 1, "Rate": 1, "Delta": 1.4},
+                            "upgradePrice": {"Base": 100, "Rate": 1, "Delta": 50}, "upgradesCount": 5},
+     "elements": [
+       {"element": "Data/Elements/Stone", "price": {"Base": 10, "Rate": 1, "Delta": 2}, "profit": 3},
+       {"element": "Data/Elements/Wood", "price": {"Base": 4, "Rate": 1, "Delta": 0}, "profit": 1}]},
+    {"name": "B",
+     "moneySoftIncrement": {"value": {"Base": 1, "Rate": 1, "Delta": 1}, "upgradesCount": 5},
+     "elements": [
+       {"element": "Data/Elements/Stone", "price": {"Base": 10, "Rate": 1, "Delta": 0}, "profit": 2}]},
     {"name": "C", "elements": [{"element": "Data/Elements/Wood", "price": {"Base": 1, "Rate": 1, "Delta": 0},
                                 "profit": 1}]}
   ])";
@@ -80,7 +84,8 @@ TEST_F(BalanceTest, LookUpsOfThresholdsRatesAndTapTracks) {
     int i;
     float value;
   };
-  for (auto t : {Threshold{-1, 0}, Threshold{0, 0.25f}, Threshold{2, 0.75f}, Threshold{3, 1}, Threshold{40, 1}})
+  for (auto t :
+       {Threshold{-1, 0}, Threshold{0, 0.25f}, Threshold{2, 0.75f}, Threshold{3, 1}, Threshold{40, 1}})
     EXPECT_FLOAT_EQ(balance.GetBuildingProgressThreshold(t.i), t.value) << t.i;
   struct Complete {
     float progress;
@@ -99,8 +104,9 @@ TEST_F(BalanceTest, LookUpsOfThresholdsRatesAndTapTracks) {
     int localLevel;
   };
   const Track tracks[] = {
-      {{"A", "B"}, 7, "B", 2},  {{"A", "B"}, 12, "B", 5}, {{"A", "B"}, 5, "A", 5},
-      {{"A", "B"}, 0, "A", 0},  {{"nope", "A"}, 3, "A", 2},  // an unknown name counts the placeholder's one level
+      {{"A", "B"}, 7, "B", 2}, {{"A", "B"}, 12, "B", 5},   {{"A", "B"}, 5, "A", 5},
+      {{"A", "B"}, 0, "A", 0}, {{"nope", "A"}, 3, "A", 2},  // an unknown name counts the placeholder's one
+                                                            // level
       {{}, 9, "Mock", 1},
   };
   for (const Track& t : tracks) {
@@ -154,9 +160,10 @@ TEST_F(BalanceTest, UpdateMultipliersCarriesEachTrackIntoTheNextBuilding) {
 
 TEST_F(BalanceTest, ATrackStartingAtZeroDoesNotPoisonLaterBuildings) {
   Balance& balance = Load(R"("complexityRate": {"Base": 1, "Rate": 1, "Delta": 0}, "buildings": [
-    {"name": "Zero", "moneySoftIncrement": {"value": {"Base": 0, "Rate": 1, "Delta": 0}, "upgradesCount": 3}},
-    {"name": "Next", "elements": [{"element": "Data/Elements/Stone", "price": {"Base": 7, "Rate": 1, "Delta": 0},
-                                   "profit": 2}]}])");
+    {"name": "Zero",
+     "moneySoftIncrement": {"value": {"Base": 0, "Rate": 1, "Delta": 0}, "upgradesCount": 3}},
+    {"name": "Next", "elements": [
+      {"element": "Data/Elements/Stone", "price": {"Base": 7, "Rate": 1, "Delta": 0}, "profit": 2}]}])");
   balance.UpdateMultipliers({"Zero", "Next"});
   EXPECT_DOUBLE_EQ(balance["Next"][Stone()].GetPrice(0), 7);
   EXPECT_DOUBLE_EQ(balance["Next"][Stone()].Profit(), 2);

@@ -1,12 +1,18 @@
 // A small world for the progress tests: a three-building catalogue whose step counts and names differ
-// from the shipped content, the starting wallet 1000 and 10, and the save version 7.
+// from the shipped content, the starting wallet 1000 and 10, and the save version 7. The back-end store
+// is pointed at a loopback port that refuses, so it stays offline unless a test gives it a server.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "data/Buildings.h"
 #include "data/Elements.h"
 #include "data/Progress.h"
 #include "data/ProgressState.h"
+#include "data/UserController.h"
+#include "engine/Http.h"
+#include "engine/Settings.h"
+#include "tests/support/RefusingPort.h"
 #include "tests/support/World.h"
 
 namespace mvtest {
@@ -29,6 +35,16 @@ class ProgressWorld : public WorldTest {
                                         {"element": "Data/Elements/Glass", "stepsCount": 5}]},
       {"scene": "spire", "access": 1, "accessThreshold": 4,
        "elements": [{"element": "Data/Elements/Glass", "stepsCount": 10}]}]})");
+    WriteAsset("Resources/Data/UserController.json", R"({"type": "Data.UserController"})");
+    offline = std::make_unique<RefusingPort>();
+    engine::Settings::Set(Data::UserController::settingScheme, "http");
+    engine::Settings::Set(Data::UserController::settingHost, "127.0.0.1");
+    engine::Settings::Set(Data::UserController::settingPort, std::to_string(offline->Port()));
+  }
+  void TearDown() override {
+    engine::Http::Shutdown();
+    WorldTest::TearDown();
+    offline.reset();
   }
 
   // The progress with its first (local) state current.
@@ -42,6 +58,8 @@ class ProgressWorld : public WorldTest {
   Data::Element* Stone() { return Data::Elements::Instance()->Find("Stone"); }
   Data::Element* Wood() { return Data::Elements::Instance()->Find("Wood"); }
   Data::Element* Glass() { return Data::Elements::Instance()->Find("Glass"); }
+
+  std::unique_ptr<RefusingPort> offline;
 };
 
 }  // namespace mvtest

@@ -69,8 +69,8 @@ TEST_F(ProgressTest, TheLocalCopyIsReadFromTheSlotFilesOfItsKnownSlots) {
   EXPECT_EQ(p.GetDecorCount("granary"), 2);
   EXPECT_EQ(Current().TryGetSlot("stray"), nullptr);
   EXPECT_FALSE(Current().Global().IsInitial());
-  for (const auto& [name, slot] : Current().Slots()) EXPECT_EQ(slot->dirtyBits, 0) << name;
-  EXPECT_EQ(LogCount("slots [global, granary] are read"), 1);
+  for (const auto& [name, slot] : Current().Slots()) EXPECT_FALSE(slot->IsDirty(0)) << name;
+  EXPECT_EQ(LogCount("Slots [global, granary, stray] are loaded"), 1);
 }
 
 TEST_F(ProgressTest, ABackEndCopyThatArrivesFirstWaitsAmongTheConcurrentOnes) {

@@ -2,7 +2,10 @@
 
 #include "data/UrlsDictionary.h"
 #include "engine/Http.h"
+#include "engine/Resources.h"
 #include "engine/Settings.h"
+#include "server/ServerApp.h"
+#include "server/TablesEndpoint.h"
 #include "tests/data/TableServer.h"
 #include "tests/support/World.h"
 
@@ -71,7 +74,8 @@ TEST_F(UrlsDictionaryTest, AFetchedTableReplacesTheBuiltInLinks) {
   ASSERT_TRUE(AwaitReady(links));
   EXPECT_EQ(ready, (std::vector<bool>{true}));
   EXPECT_EQ(links->Keys(), (std::vector<std::string>{"Chat", "Shop"}));
-  EXPECT_EQ(links->Values(), (std::vector<std::string>{"https://chat.example/new", "https://shop.example/b"}));
+  EXPECT_EQ(links->Values(),
+            (std::vector<std::string>{"https://chat.example/new", "https://shop.example/b"}));
   EXPECT_FALSE(links->ContainsKey("Privacy"));
   EXPECT_EQ(LogCount(engine::LogLevel::Warning, "[UrlsDictionary] Empty token '' at A4 (3,0)"), 1);
   EXPECT_EQ(LogCount(engine::LogLevel::Warning, "[UrlsDictionary] Empty value '' at B5 (4,1)"), 1);
@@ -113,11 +117,13 @@ TEST_F(UrlsDictionaryTest, FailedFetchesKeepTheBuiltInLinks) {
       {"404", [&] { server.Answer("name\turl\nChat\thttps://not.found\n", 404); },
        "UrlsDictionary: Request data error: HTTP/1.1 404", 1},
       {"time-out", [&] { server.Hold(true); }, "UrlsDictionary: Request data error: ", 1},
-      {"blank address", [&] { engine::Settings::Set("UrlsDictionaryTableUrl", "  "); }, "UrlsDictionary: Data URL is empty", 2},
+      {"blank address", [&] { engine::Settings::Set("UrlsDictionaryTableUrl", "  "); },
+       "UrlsDictionary: Data URL is empty", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::Engine::Init({.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
+    engine::Engine::Init(
+        {.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
     engine::Log::ClearCaptured();
     ready.clear();
     c.arrange();
@@ -163,17 +169,46 @@ TEST(RemoteTable, SplitsRowsAndReadsInvariantNumbers) {
     double value;
   };
   const Number numbers[] = {
-      {"12.5", true, 12.5}, {" 1,000.25 ", true, 1000.25}, {"-3", true, -3}, {"+4", true, 4},
-      {"1e3", true, 1000}, {"2.5E-1", true, 0.25}, {".5", true, 0.5}, {"1e-400", true, 0},
+      {"12.5", true, 12.5}, {" 1,000.25 ", true, 1000.25},
+      {"-3", true, -3},     {"+4", true, 4},
+      {"1e3", true, 1000},  {"2.5E-1", true, 0.25},
+      {".5", true, 0.5},    {"1e-400", true, 0},
       {"12,5", true, 125},  // a comma groups digits, it is never a decimal point
-      {"", false, 0}, {"abc", false, 0}, {"1.2.3", false, 0}, {",5", false, 0}, {"1e", false, 0},
-      {"Infinity", false, 0}, {"NaN", false, 0}, {"inf", false, 0}, {"1e400", false, 0}, {"5 5", false, 0},
+      {"", false, 0},       {"abc", false, 0},
+      {"1.2.3", false, 0},  {",5", false, 0},
+      {"1e", false, 0},     {"Infinity", false, 0},
+      {"NaN", false, 0},    {"inf", false, 0},
+      {"1e400", false, 0},  {"5 5", false, 0},
   };
   for (const Number& n : numbers) {
     double value = -7;
     std::string error;
     EXPECT_EQ(RemoteTable::TryParseNumber(n.text, value, error), n.ok) << n.text;
-    if (n.ok) EXPECT_DOUBLE_EQ(value, n.value) << n.text;
-    else EXPECT_FALSE(error.empty()) << n.text;
+    if (n.ok)
+      EXPECT_DOUBLE_EQ(value, n.value) << n.text;
+    else
+      EXPECT_FALSE(error.empty()) << n.text;
   }
+}
+
+TEST_F(UrlsDictionaryTest, TheShippedLinksTableEqualsTheBuiltInLinks) {
+  engine::Resources::AddRoot(std::string(MV_SOURCE_ASSETS) + "/Resources");
+  auto* builtIn = UrlsDictionary::Instance();
+  ASSERT_NE(builtIn, nullptr);
+  const std::vector<UrlsDictionary::Entry> expected(builtIn->begin(), builtIn->end());
+  EXPECT_GT(expected.size(), 0u);
+
+  mirthvale::server::Server tables;
+  mirthvale::server::TablesEndpoint::Register(tables);
+  ASSERT_GT(tables.Start(), 0);
+  engine::Engine::Init(
+      {.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
+  engine::Log::ClearCaptured();
+  engine::Resources::AddRoot(std::string(MV_SOURCE_ASSETS) + "/Resources");
+  engine::Settings::Set("UrlsDictionaryTableUrl", tables.Url("/tables/Links.tsv"));
+  auto* links = Load();
+  ASSERT_TRUE(AwaitReady(links));
+  EXPECT_EQ(ready, (std::vector<bool>{true}));
+  EXPECT_EQ(LogCount(engine::LogLevel::Warning, "UrlsDictionary"), 0);
+  EXPECT_EQ(std::vector<UrlsDictionary::Entry>(links->begin(), links->end()), expected);
 }

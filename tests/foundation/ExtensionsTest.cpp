@@ -38,8 +38,8 @@ class ExtensionsTest : public mvtest::WorldTest {
 };
 
 struct Case {
-  const char* text;    // what the call gives with the invariant culture
-  const char* comma;   // with a culture that writes a decimal comma (German); null: the same
+  const char* text;   // what the call gives with the invariant culture
+  const char* comma;  // with a culture that writes a decimal comma (German); null: the same
 };
 
 }  // namespace
@@ -120,8 +120,9 @@ TEST_F(ExtensionsTest, DurationsAsUnitTexts) {
     double seconds;
     const char* text;
   };
-  for (auto c : {Short{3700, "1h"}, Short{59, "59s"}, Short{0, "0s"}, Short{60, "1m"}, Short{3 * 86400 + 5, "3d"},
-                 Short{2592001, "1mo"}, Short{2592002, "forever"}, Short{kNaN, "0s"}})
+  for (auto c :
+       {Short{3700, "1h"}, Short{59, "59s"}, Short{0, "0s"}, Short{60, "1m"}, Short{3 * 86400 + 5, "3d"},
+        Short{2592001, "1mo"}, Short{2592002, "forever"}, Short{kNaN, "0s"}})
     EXPECT_EQ(Extensions::ToTimeShort(c.seconds), c.text) << c.seconds;
 
   UseCulture("Invariant");
@@ -151,7 +152,8 @@ TEST_F(ExtensionsTest, ClockTexts) {
       {kInf, false, true, "\xE2\x88\x9E"},
       {kNaN, false, false, "00:00"},
   };
-  for (const Row& r : rows) EXPECT_EQ(Extensions::ToTimeColoned(r.seconds, r.animated, r.full), r.text) << r.seconds;
+  for (const Row& r : rows)
+    EXPECT_EQ(Extensions::ToTimeColoned(r.seconds, r.animated, r.full), r.text) << r.seconds;
 }
 
 TEST_F(ExtensionsTest, GroupedDigitsIgnoreTheCulture) {
@@ -159,8 +161,8 @@ TEST_F(ExtensionsTest, GroupedDigitsIgnoreTheCulture) {
     int value;
     const char* text;
   };
-  const Row rows[] = {{1234567, "1 234 567"}, {-1000, "-1 000"}, {0, "0"}, {999, "999"}, {100000, "100 000"},
-                      {INT_MIN, "-2 147 483 648"}};
+  const Row rows[] = {{1234567, "1 234 567"}, {-1000, "-1 000"},   {0, "0"},
+                      {999, "999"},           {100000, "100 000"}, {INT_MIN, "-2 147 483 648"}};
   for (const char* culture : {"Invariant", "Russian", "German"}) {
     UseCulture(culture);
     for (const Row& r : rows) EXPECT_EQ(Extensions::ToStringGrouped(r.value), r.text) << culture;
@@ -171,8 +173,8 @@ TEST_F(ExtensionsTest, RoundedKeepsThreeSignificantDigits) {
   struct Row {
     double value, rounded;
   };
-  const Row rows[] = {{1234.5, 1230}, {1235, 1240}, {1245, 1240}, {-1235, -1240}, {0.0123, 0.012},
-                      {0.012345, 0.012}, {999.5, 1000}, {7, 7}, {0, 0}};
+  const Row rows[] = {{1234.5, 1230},    {1235, 1240},  {1245, 1240}, {-1235, -1240}, {0.0123, 0.012},
+                      {0.012345, 0.012}, {999.5, 1000}, {7, 7},       {0, 0}};
   for (const Row& r : rows) EXPECT_DOUBLE_EQ(Extensions::Rounded(r.value, 5), r.rounded) << r.value;
   EXPECT_EQ(Extensions::Rounded(kInf), kInf);
   EXPECT_TRUE(std::isnan(Extensions::Rounded(kNaN)));
@@ -180,7 +182,8 @@ TEST_F(ExtensionsTest, RoundedKeepsThreeSignificantDigits) {
 
 TEST_F(ExtensionsTest, StarPricesAndUnsupportedPledges) {
   UseCulture("Invariant");
-  EXPECT_EQ(Extensions::ToPrice(25, Pledge::Star), "25\xE2\x80\x89<b><color=#FFC42C>\xE2\x98\x85</color></b>");
+  EXPECT_EQ(Extensions::ToPrice(25, Pledge::Star),
+            "25\xE2\x80\x89<b><color=#FFC42C>\xE2\x98\x85</color></b>");
   EXPECT_EQ(LogCount(engine::LogLevel::Error, "not implemented"), 0);
   EXPECT_EQ(Extensions::ToPrice(25, Pledge::Hard), "25");
   EXPECT_EQ(Extensions::ToPrice(-3, static_cast<Pledge>(42)), "-3");
@@ -207,9 +210,10 @@ TEST_F(ExtensionsTest, SmallHelpers) {
     const char* in;
     const char* out;
   };
-  for (auto c : {Cap{"hello", "Hello"}, Cap{"Hello", "Hello"}, Cap{"", ""}, Cap{"  ", "  "}, Cap{"1st", "1st"},
+  for (auto c : {Cap{"hello", "Hello"}, Cap{"Hello", "Hello"}, Cap{"", ""}, Cap{"  ", "  "},
+                 Cap{"1st", "1st"},
                  Cap{"\xD0\xBF\xD1\x80\xD0\xB8", "\xD0\x9F\xD1\x80\xD0\xB8"},  // при → При
-                 Cap{"\xC3\xA9lan", "\xC3\x89lan"}})                              // élan → Élan
+                 Cap{"\xC3\xA9lan", "\xC3\x89lan"}})  // élan → Élan
     EXPECT_EQ(Extensions::FirstCapitalized(c.in), c.out) << c.in;
 
   float packed = Extensions::FitToFloat(1e30);
@@ -217,7 +221,8 @@ TEST_F(ExtensionsTest, SmallHelpers) {
   EXPECT_NEAR(Extensions::FitToDouble(packed) / 1e30, 1.0, 1e-5);
 
   EXPECT_EQ(CurrencyExtensions::ToPledge(Currency::Soft), Pledge::Soft);
-  for (int v : {1, 2, -1, 99}) EXPECT_EQ(CurrencyExtensions::ToPledge(static_cast<Currency>(v)), Pledge::Hard) << v;
+  for (int v : {1, 2, -1, 99})
+    EXPECT_EQ(CurrencyExtensions::ToPledge(static_cast<Currency>(v)), Pledge::Hard) << v;
   for (size_t i = 0; i < Pledges::All.size(); ++i) EXPECT_EQ(static_cast<size_t>(Pledges::All[i]), i);
   EXPECT_EQ(Pledges::Name(Pledge::Token), "Token");
   EXPECT_EQ(UpgradeTypes::All.size(), 2u);

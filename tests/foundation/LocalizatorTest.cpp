@@ -32,7 +32,8 @@ TEST_F(LocalizatorTest, ReadsCellsAndPicksTheColumnOfTheLanguage) {
   EXPECT_EQ(Localizator::Languages(), (std::vector{SystemLanguage::English, SystemLanguage::Russian}));
   EXPECT_EQ(Localizator::Translations().size(), 5u);
   EXPECT_EQ(Localizator::s("Hello", SystemLanguage::English), "Hello");
-  EXPECT_EQ(Localizator::s("Hello", SystemLanguage::Russian), "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+  EXPECT_EQ(Localizator::s("Hello", SystemLanguage::Russian),
+            "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
   EXPECT_EQ(Localizator::s("Quoted", SystemLanguage::English), "Say hi");
   EXPECT_EQ(Localizator::s("Quoted", SystemLanguage::Russian), "");  // an empty cell is an empty text
   EXPECT_EQ(Localizator::s("Lines", SystemLanguage::English), "one\ntwo");
@@ -56,10 +57,11 @@ TEST_F(LocalizatorTest, ShortRowsFallBackToEnglishThenToTheKey) {
   EXPECT_EQ(Localizator::s("Full", SystemLanguage::English), "en");
   EXPECT_EQ(Localizator::s("OnlyRussian", SystemLanguage::German), "OnlyRussian");
   EXPECT_EQ(Localizator::s("NoEnglish", SystemLanguage::English), "NoEnglish");
-  EXPECT_EQ(LogCount(engine::LogLevel::Warning,
-                     "Localizator: could not find translation for \"NoEnglish\" key. Applied english (default) "
-                     "translation"),
-            1);
+  EXPECT_EQ(
+      LogCount(engine::LogLevel::Warning,
+               "Localizator: could not find translation for \"NoEnglish\" key. Applied english (default) "
+               "translation"),
+      1);
   EXPECT_EQ(LogCount(engine::LogLevel::Warning, "could not find translation"), 2);
 }
 
@@ -70,12 +72,13 @@ TEST_F(LocalizatorTest, HeaderNamesAndMissingTables) {
   EXPECT_EQ(Localizator::s("A", SystemLanguage::German), "a-de");
 
   // A fresh world without a table, and one with a header of one cell: every key is itself.
-  engine::Engine::Init({.dataPath = dataDir.string(), .assetsRoot = (assetsDir / "none").string(),
-                        .virtualClock = true});
+  engine::Engine::Init(
+      {.dataPath = dataDir.string(), .assetsRoot = (assetsDir / "none").string(), .virtualClock = true});
   EXPECT_EQ(Localizator::s("A"), "A");
   EXPECT_TRUE(Localizator::Languages().empty());
   Table("Key only header\nA\ta\n");
-  engine::Engine::Init({.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
+  engine::Engine::Init(
+      {.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
   EXPECT_EQ(Localizator::s("A"), "A");
   EXPECT_TRUE(Localizator::Translations().empty());
 }
@@ -93,7 +96,8 @@ TEST_F(LocalizatorTest, ForcedLanguageOverridesTheDeviceAndSurvivesARestart) {
   EXPECT_EQ(Localizator::ToLocalized("Yes"), "\xD0\x94\xD0\xB0");
   EXPECT_EQ(engine::PlayerPrefs::GetInt(Localizator::ForceLanguageKey), 30);
 
-  engine::Engine::Init({.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
+  engine::Engine::Init(
+      {.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
   engine::Application::info().systemLanguage = "English";
   EXPECT_EQ(Localizator::Language(), SystemLanguage::Russian);
   EXPECT_EQ(Localizator::ToLocalized("Yes"), "\xD0\x94\xD0\xB0");

@@ -5,9 +5,9 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "foundation/Example.h"
+#include "foundation/Localizator.h"
 #include "foundation/LocalizeImage.h"
 #include "foundation/LocalizeText.h"
-#include "foundation/Localizator.h"
 #include "tests/support/World.h"
 
 using namespace Common;
@@ -20,7 +20,8 @@ class LocalizeTextTest : public mvtest::WorldTest {
     WorldTest::SetUp();
     WriteAsset("Resources/translations.txt",
                "Key\tEnglish\tRussian\n"
-               "Reward\tyou got {0} of {1}\t\xD0\xB2\xD1\x8B \xD0\xBF\xD0\xBE\xD0\xBB\xD1\x83\xD1\x87\xD0\xB8\xD0\xBB"
+               "Reward\tyou got {0} of {1}\t\xD0\xB2\xD1\x8B "
+               "\xD0\xBF\xD0\xBE\xD0\xBB\xD1\x83\xD1\x87\xD0\xB8\xD0\xBB"
                "\xD0\xB8 {0}\n"
                "Title\tthe NEW tower's roof\t\xD0\xBA\xD1\x80\xD1\x8B\xD1\x88\xD0\xB0\n"
                "Braces\tkeep {braces}\n"
@@ -80,7 +81,8 @@ TEST_F(LocalizeTextTest, RendersKeysCasesAndArguments) {
   text->SetLetters(LocalizeText::CaseType::UpperCase);
   engine::Application::info().systemLanguage = "Russian";
   Localizator::OnLanguageChanged().Invoke();
-  EXPECT_EQ(label->text(), "\xD0\x92\xD0\xAB \xD0\x9F\xD0\x9E\xD0\x9B\xD0\xA3\xD0\xA7\xD0\x98\xD0\x9B\xD0\x98 5");
+  EXPECT_EQ(label->text(),
+            "\xD0\x92\xD0\xAB \xD0\x9F\xD0\x9E\xD0\x9B\xD0\xA3\xD0\xA7\xD0\x98\xD0\x9B\xD0\x98 5");
 }
 
 TEST_F(LocalizeTextTest, ArgumentsGrowAndBadFormatsShowTheText) {

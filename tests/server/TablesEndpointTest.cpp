@@ -53,8 +53,9 @@ TEST_F(TablesEndpointTest, ServesTheFolderAndNothingOutsideIt) {
   EXPECT_EQ(tsv.contentType, "text/tab-separated-values");
   EXPECT_EQ(Get("/tables/links.csv").contentType, "text/csv");
 
-  for (const char* path : {"/tables/Missing.tsv", "/tables/notes.json", "/tables/.hidden.tsv",
-                           "/tables/..%2Fsecret.tsv", "/tables/%2E%2E%2Fsecret.tsv", "/tables/", "/tables/tables"}) {
+  for (const char* path :
+       {"/tables/Missing.tsv", "/tables/notes.json", "/tables/.hidden.tsv", "/tables/..%2Fsecret.tsv",
+        "/tables/%2E%2E%2Fsecret.tsv", "/tables/", "/tables/tables"}) {
     engine::HttpResponse r = Get(path);
     EXPECT_FALSE(r.networkError) << path;
     EXPECT_EQ(r.status, 404) << path;

@@ -1,0 +1,59 @@
+#include "data/ProgressDistributor.h"
+
+#include <string>
+
+#include "data/LocalMediator.h"
+#include "data/ProgressState.h"
+#include "data/RemoteMediator.h"
+#include "engine/Log.h"
+
+namespace Data {
+
+void Progress::Distributor::Mediators::AddNestedTypeInstance(Mediator* mediator) {
+  if (mediator) bySource[mediator->Source()] = mediator;
+}
+
+Progress::Distributor::Distributor()
+    : localMediator_(std::make_unique<LocalMediator>()), remoteMediator_(std::make_unique<RemoteMediator>()) {
+  Common::CollectNestedTypes<Mediator>(mediators_, localMediator_, remoteMediator_);
+}
+
+Progress::Distributor::~Distributor() = default;
+
+Progress::Distributor::Mediator* Progress::Distributor::Find(StateSource source) const {
+  auto it = mediators_.bySource.find(source);
+  return it == mediators_.bySource.end() ? nullptr : it->second;
+}
+
+void Progress::Distributor::Start() {
+  std::string sources;
+  for (const auto& [source, mediator] : mediators_.bySource) {
+    mediator->Loop();
+    sources += (sources.empty() ? "" : ",") + std::string(ToString(source));
+  }
+  engine::Log::InfoFormat("Progress distributing is started for: [{0}]", sources);
+}
+
+void Progress::Distributor::SetOverwritable(State& master, std::optional<StateSource> source) {
+  for (const auto& [mediatorSource, mediator] : mediators_.bySource) {
+    if (source && *source != mediatorSource) continue;
+    if (master.Source() != mediatorSource) master.SetDirtyNonInitial(mediator->DirtyBitIndex());
+    mediator->SetOverwritable(true);
+    engine::Log::InfoFormat("Progress distributor for {0} become overwritable", ToString(mediatorSource));
+  }
+}
+
+engine::Task<> Progress::Distributor::Delete(StateSource source) {
+  Mediator* mediator = Find(source);
+  if (!mediator) co_return;
+  mediator->StopLooping();
+  const engine::Task<> loop = mediator->LoopTask();
+  co_await loop;
+  co_await mediator->Delete();
+}
+
+Progress::ErrorType Progress::Distributor::GetErrorType(engine::FileError error) {
+  return error == engine::FileError::DiskFull ? ErrorType::DiskFull : ErrorType::Unknown;
+}
+
+}  // namespace Data
