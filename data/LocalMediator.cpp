@@ -26,6 +26,21 @@ std::string Join(const std::vector<std::string>& names) {
   return joined;
 }
 
+// Worker thread: every ".slot", ".backup" and ".buffer" file of the folder; the first failure ends it.
+void DeleteSlotFiles(const std::string& folder) {
+  for (const std::string& file : engine::Files::List(folder)) {
+    const size_t dot = file.find_last_of('.');
+    if (dot == std::string::npos) continue;
+    const std::string_view extension = std::string_view(file).substr(dot);
+    if (extension != ".slot" && extension != ".backup" && extension != ".buffer") continue;
+    const engine::FileResult r = engine::Files::Delete(engine::Files::Combine(folder, file));
+    if (!r.Ok()) {
+      engine::Log::ErrorFormat("Mediator[Local]: {0}", r.message);
+      return;
+    }
+  }
+}
+
 bool IsBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
@@ -40,9 +55,12 @@ std::string Progress::Distributor::LocalMediator::SlotsPath() { return engine::F
 
 const char* Progress::Distributor::LocalMediator::Extension(FileIntent intent) {
   switch (intent) {
-    case FileIntent::Data: return ".slot";
-    case FileIntent::Backup: return ".backup";
-    case FileIntent::Buffer: return ".buffer";
+    case FileIntent::Data:
+      return ".slot";
+    case FileIntent::Backup:
+      return ".backup";
+    case FileIntent::Buffer:
+      return ".buffer";
   }
   return ".slot";
 }
@@ -54,11 +72,20 @@ std::string Progress::Distributor::LocalMediator::GetPath(const std::string& slo
 bool Progress::Distributor::LocalMediator::IsJsonAlike(std::string_view text) {
   if (IsBlank(text)) return false;
   tokens.clear();
-  for (const char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const bool inString = !tokens.empty() && tokens.back() == '"';
+    // An escaped quote stays inside its string: quest ids come from fetched tables and may hold one.
+    if (inString && c == '\\') {
+      ++i;
+      continue;
+    }
     if (c == '"') {
-      if (inString) tokens.pop_back();
-      else tokens.push_back(c);
+      if (inString) {
+        tokens.pop_back();
+      } else {
+        tokens.push_back(c);
+      }
       continue;
     }
     if (inString) continue;
@@ -119,7 +146,8 @@ engine::Task<std::shared_ptr<Progress::State>> Progress::Distributor::LocalMedia
     changeTime = std::max(changeTime, engine::Files::LastWriteTime(path).value_or(changeTime));
   }
   if (documents.empty()) changeTime = engine::Clock::UtcNow();
-  Log("Slots [" + Join(taken) + "] are loaded for " + engine::DateTime::FromUnixSeconds(changeTime).ToString());
+  Log("Slots [" + Join(taken) + "] are loaded for " +
+      engine::DateTime::FromUnixSeconds(changeTime).ToString());
   co_return std::make_shared<State>(StateSource::Local, changeTime, documents);
 }
 
@@ -136,12 +164,16 @@ engine::Task<> Progress::Distributor::LocalMediator::Save(std::shared_ptr<State>
       // crash leaves the old or the new document under ".slot", never a part of one.
       engine::FileResult r = engine::Files::WriteAllText(buffer, document);
       if (r.Ok())
-        r = engine::Files::Replace(buffer, GetPath(name, FileIntent::Data), GetPath(name, FileIntent::Backup));
+        r = engine::Files::Replace(buffer, GetPath(name, FileIntent::Data),
+                                   GetPath(name, FileIntent::Backup));
       if (!r.Ok()) {
         const ErrorType type = GetErrorType(r.error);
         if (Progress* progress = Progress::Instance()) progress->OnError.Invoke(type);
-        if (type == ErrorType::DiskFull) Warn(r.message);
-        else Error(r.message);
+        if (type == ErrorType::DiskFull) {
+          Warn(r.message);
+        } else {
+          Error(r.message);
+        }
         continue;  // the slot stays dirty and is written on the next pass
       }
       if (slot->Changes() == changes) slot->UnsetDirty(bit);
@@ -155,20 +187,10 @@ engine::Task<> Progress::Distributor::LocalMediator::Save(std::shared_ptr<State>
 }
 
 engine::Task<> Progress::Distributor::LocalMediator::Delete() {
+  // Named before it is awaited: g++ 12 destroys a lambda temporary inside a co_await operand twice.
   const std::string folder = SlotsPath();
-  co_await engine::RunOnWorker([folder] {
-    for (const std::string& file : engine::Files::List(folder)) {
-      const size_t dot = file.find_last_of('.');
-      if (dot == std::string::npos) continue;
-      const std::string_view extension = std::string_view(file).substr(dot);
-      if (extension != ".slot" && extension != ".backup" && extension != ".buffer") continue;
-      const engine::FileResult r = engine::Files::Delete(engine::Files::Combine(folder, file));
-      if (!r.Ok()) {
-        engine::Log::ErrorFormat("Mediator[Local]: {0}", r.message);
-        return;
-      }
-    }
-  });
+  engine::Task<> erase = engine::RunOnWorker([folder] { DeleteSlotFiles(folder); });
+  co_await erase;
 }
 
 }  // namespace Data

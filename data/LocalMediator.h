@@ -42,8 +42,8 @@ class Progress::Distributor::LocalMediator : public Progress::Distributor::Media
   static std::string GetPath(const std::string& slotName, FileIntent intent);
   static const char* Extension(FileIntent intent);
 
-  // The bracket test: quotes, braces and brackets balance (backslash escapes are not read). An empty or
-  // blank text is not JSON-alike: it is what a write cut short by a crash leaves behind.
+  // The bracket test: quotes, braces and brackets balance, brackets and escaped quotes inside strings
+  // not counting. An empty or blank text is not JSON-alike: it is what a write cut short leaves behind.
   static bool IsJsonAlike(std::string_view text);
 
   // The slots the last Save wrote, in slot order.

@@ -15,8 +15,8 @@ namespace Data {
 
 namespace {
 int Saturate(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool IsTowerBase(const std::string& buildingName) {
@@ -60,8 +60,11 @@ void Progress::Migrator::VersionMigrator::Migrate(State& state) const {
 void Progress::Migrator::Migrator1::Migrate(GlobalSlot& slot) const {
   if (slot.money.empty()) return;
   const size_t owned = slot.ownedBuildings.size();
-  if (owned == 4) slot.money[0] = std::ldexp(slot.money[0], -40);
-  else if (owned == 3) slot.money[0] = std::ldexp(slot.money[0], -10);
+  if (owned == 4) {
+    slot.money[0] = std::ldexp(slot.money[0], -40);
+  } else if (owned == 3) {
+    slot.money[0] = std::ldexp(slot.money[0], -10);
+  }
 }
 
 void Progress::Migrator::Migrator2::Migrate(const std::string&, BuildingSlot& slot) const {

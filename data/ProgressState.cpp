@@ -71,10 +71,11 @@ void Progress::State::SetDirtyNonInitial(int bit) {
 }
 
 namespace {
-// Owned buildings beyond the first plus the newest one's built share, in single precision as the rule wants.
+// Owned buildings beyond the first plus the newest one's built share, in single precision as the rule
+// wants. Sound data always owns one; an empty list counts as no progress rather than reading past its end.
 float BuildingProgress(const Progress::State& state) {
   const auto& owned = state.OwnedBuildings();
-  if (owned.empty()) return 0.f;  // never in sound data; compares as no progress rather than reading past the end
+  if (owned.empty()) return 0.f;
   return static_cast<float>(owned.size() - 1) + Progress::GetBuildingCompleteProgress(owned.back(), state);
 }
 }  // namespace

@@ -1,5 +1,23 @@
 #include "gameplay/RegisterTypes.h"
 
+#include "gameplay/BuildDependency.h"
+#include "gameplay/BuildableAnimation.h"
+#include "gameplay/BuildableBricks.h"
+#include "gameplay/BuildableSlice.h"
+#include "gameplay/Building.h"
+#include "gameplay/GameplayController.h"
+#include "gameplay/NextSceneLoader.h"
+#include "gameplay/SceneWatchdog.h"
+
 namespace Gameplay {
-void RegisterGameplayTypes() {}
+void RegisterGameplayTypes() {
+  engine::RegisterType<BuildableBricks>();
+  engine::RegisterType<BuildableSlice>();
+  engine::RegisterType<BuildableAnimation>();
+  engine::RegisterType<BuildDependency>();
+  engine::RegisterType<Building>();
+  engine::RegisterType<GameplayController>();
+  engine::RegisterType<SceneWatchdog>();
+  engine::RegisterType<NextSceneLoader>();
+}
 }  // namespace Gameplay

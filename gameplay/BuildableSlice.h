@@ -1,0 +1,51 @@
+// A part revealed by a cut plane: while it builds, its renderer draws with a temporary material of the cut
+// shader whose "_Cut" value moves from cutRange.x (no steps) to cutRange.y (all steps) along the cut
+// direction; once complete and caught up, the part gets its own material back.
+#pragma once
+#include "engine/Material.h"
+#include "engine/Renderer.h"
+#include "engine/Shader.h"
+#include "gameplay/Buildable.h"
+
+namespace Gameplay {
+
+class BuildableSlice : public Buildable {
+  MV_OBJECT(BuildableSlice, Buildable, "Gameplay.BuildableSlice")
+ public:
+  static constexpr const char* propCut = "_Cut";
+  static constexpr const char* propCutDirection = "_CutDirection";
+  // The cut moves this many times the remaining distance per second of frame time.
+  static constexpr float kCutSpeed = 10;
+
+  int StepsCount() const override { return stepsCount; }
+  // The renderer's enabled flag.
+  bool Visible() const override;
+  void SetVisible(bool visible) override;
+  engine::Bounds GetBounds() const override;
+
+  // Where the cut heads for the steps built.
+  float CutTarget() const;
+  // How close the cut must come to its target before it snaps there.
+  float CutTolerance() const;
+  engine::Vector3 CutDirection() const { return cutDirection; }
+
+  // "stepsCount", "cutRange", "cutDirection" (normalised; a near-zero one becomes up), "sliceShader".
+  void Fields(engine::FieldVisitor& v) override;
+
+ protected:
+  void Awake() override;
+  void OnStep(int step, bool animated) override;
+
+ private:
+  engine::Routine Build();
+
+  int stepsCount = 10;
+  engine::Vector2 cutRange{-1, 1};
+  engine::Vector3 cutDirection = engine::Vector3::Up();
+  engine::Ref<engine::Shader> sliceShader;
+  engine::Ref<engine::Renderer> view;
+  engine::Ref<engine::Material> originalMaterial;
+  engine::RoutineHandle buildRoutine;
+};
+
+}  // namespace Gameplay

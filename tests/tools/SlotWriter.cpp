@@ -1,0 +1,57 @@
+// The crash test's writer: saves changing progress through the local store, pass after pass, until it is
+// killed. Each pass stamps every slot with its number (tests/tools/SlotStamp.h) and says "begin N" on
+// standard output before it saves and "done N" after; "ready" comes once the world stands.
+//   slot_writer DATA_DIR ASSETS_DIR FIRST_PASS
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/Boot.h"
+#include "data/LocalMediator.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "tests/tools/SlotStamp.h"
+
+namespace {
+// Unbuffered, so everything said before a kill has reached the pipe.
+void Say(const std::string& line) {
+  const std::string text = line + "\n";
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n <= 0) std::_Exit(3);
+    done += static_cast<size_t>(n);
+  }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    Say("usage: slot_writer DATA_DIR ASSETS_DIR FIRST_PASS");
+    return 2;
+  }
+  App::RegisterAllTypes();
+  engine::Log::SetEcho(false);
+  engine::Engine::Config config;
+  config.dataPath = argv[1];
+  config.assetsRoot = argv[2];
+  config.virtualClock = true;
+  engine::Engine::Init(config);
+
+  // Without a balance asset the game's own stores never start: only this loop writes the folder.
+  if (!Data::Progress::Instance()) return 4;
+  auto state = std::make_shared<Data::Progress::State>(Data::Progress::StateSource::Local, 0);
+  Data::Progress::Distributor::LocalMediator local;
+  Say("ready");
+  for (long n = std::atol(argv[3]);; ++n) {
+    mvtest::SlotStamp::Stamp(*state, n);
+    Say("begin " + std::to_string(n));
+    engine::Task<> save = local.Save(state);
+    if (!save.IsDone() || save.IsFaulted()) return 5;
+    for (const auto& [name, slot] : state->Slots())
+      if (slot->IsDirty(0)) return 6;  // a write failed
+    Say("done " + std::to_string(n));
+  }
+}

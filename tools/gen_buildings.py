@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""Writes one scene per catalogue building, the rise clips their animated parts play, and the build list.
+
+    tools/gen_buildings.py [ASSETS_DIR]      (default: the assets/ folder beside tools/)
+
+Reads Resources/Data/Buildings.json (written by gen_catalogue.py) and writes:
+  Scenes/Buildings/<scene>.json     the building: a Building root with its parts and bounds, and a watchdog
+                                    that brings in the game scene when the building is opened by itself
+  Resources/Gameplay/Clips/Rise<N>.json   a clip of N whole seconds (plus half a second) raising a frame
+  Scenes/BuildList.json             the first scene, the game scene, then every building in catalogue order
+
+Each element of a building gets three parts stacked in a column, bottom up: bricks (a grid of 8 x Y x 8), a
+slice revealed by its cut, and an animated frame. Their steps add up to the element's steps in the
+catalogue. The output depends only on the catalogue, so running the tool twice gives the same files.
+"""
+import json
+import pathlib
+import sys
+
+GAME_SCENE = "Game"
+FIRST_SCENE = "Scenes/First"
+WIDTH = 8.0                  # x and z extent of every building
+BRICK_HEIGHT = 0.25          # one layer of bricks
+BRICKS_PER_LAYER = (8, 8)    # bricks along x and z
+MAX_BRICKS = 640             # bricks are particles until finished; keep the buffers small
+SLICE_HEIGHT = 1.5
+FRAME_HEIGHT = 1.0
+FRAME_WIDTH = WIDTH * 0.9
+FLIGHT_TIME = 0.35           # seconds a brick flies in
+SPAWN_OFFSET = [0.0, 2.0, -3.0]
+
+MATERIAL_SOLID = "Gameplay/Materials/BuildingSolid"
+MATERIAL_SOLID_TRANSPARENT = "Gameplay/Materials/BuildingSolidTransparent"
+SLICE_SHADER = "Gameplay/Shaders/Slice"
+
+INTERIOR, EXTERIOR = 0, 1
+
+# Tints of the elements whose catalogue colour is multicolour (alpha 0): parts still need a colour.
+MULTICOLOUR_TINTS = {"Cloth": "#C9A3D6FF", "Crystal": "#9FE3F0C8"}
+
+
+def alpha_of(html):
+    return int(html[7:9], 16) / 255.0 if len(html) == 9 else 1.0
+
+
+def material_for(html):
+    # The same choice as Elements::GetMaterialSolid: see-through below full opacity.
+    return MATERIAL_SOLID if alpha_of(html) >= 0.99 else MATERIAL_SOLID_TRANSPARENT
+
+
+def split_steps(steps, salt):
+    """Bricks, slice and animation steps for an element of `steps` steps (each at least 1)."""
+    per_layer = BRICKS_PER_LAYER[0] * BRICKS_PER_LAYER[1]
+    layers = max(1, min(steps // 4, MAX_BRICKS) // per_layer)
+    bricks = layers * per_layer
+    animation = 4 + salt % 9
+    slice_steps = steps - bricks - animation
+    if slice_steps < 1:
+        raise SystemExit(f"an element of {steps} steps is too small for three parts")
+    return layers, bricks, slice_steps, animation
+
+
+class Ids:
+    def __init__(self):
+        self.next = 1
+
+    def take(self):
+        value = self.next
+        self.next += 1
+        return value
+
+
+def r(v):
+    return round(v, 6)
+
+
+def building_scene(info, building_index):
+    ids = Ids()
+    root_id, building_id = ids.take(), ids.take()
+    children, build_order = [], []
+    clips = set()
+    y = 0.0
+    previous_dependency = None
+
+    def dependency(components):
+        nonlocal previous_dependency
+        dep_id = ids.take()
+        dep = {"type": "Gameplay.BuildDependency", "id": dep_id}
+        dep["dependOn"] = [previous_dependency] if previous_dependency else []
+        components.append(dep)
+        previous_dependency = dep_id
+
+    for element_index, entry in enumerate(info["elements"]):
+        element_path = entry["element"]
+        element_name = element_path.rsplit("/", 1)[-1]
+        colour = entry.get("color", "#FFFFFFFF")
+        if alpha_of(colour) <= 0.1:
+            colour = MULTICOLOUR_TINTS.get(element_name, "#FFFFFFFF")
+        material = material_for(colour)
+        layers, bricks, slice_steps, animation_steps = split_steps(
+            entry["stepsCount"], building_index * 3 + element_index)
+        sequence = []
+
+        # Bricks: the part's origin is the centre of brick 0; the particles' object undoes the part's scale.
+        nx, nz = BRICKS_PER_LAYER
+        height = layers * BRICK_HEIGHT
+        brick = (WIDTH / nx, height / layers, WIDTH / nz)
+        part_id, bricks_id = ids.take(), ids.take()
+        components = [
+            {"type": "Gameplay.BuildableBricks", "id": bricks_id, "element": element_path, "color": colour,
+             "placement": EXTERIOR, "bricksCount": [nx, layers, nz], "brickSpawnOffset": SPAWN_OFFSET},
+            # Object space of the scaled part: from the near side of brick 0 to the far side of the last.
+            {"type": "Engine.MeshRenderer", "material": material,
+             "localBounds": {"center": [r((n - 1) / (2 * n)) for n in (nx, layers, nz)], "size": [1, 1, 1]}},
+        ]
+        dependency(components)
+        children.append({
+            "name": f"{element_name} Bricks", "id": part_id,
+            "position": [r(-WIDTH / 2 + brick[0] / 2), r(y + brick[1] / 2), r(-WIDTH / 2 + brick[2] / 2)],
+            "scale": [WIDTH, height, WIDTH],
+            "components": components,
+            "children": [{
+                "name": "Bricks", "id": ids.take(), "scale": [r(1 / WIDTH), r(1 / height), r(1 / WIDTH)],
+                "components": [
+                    {"type": "Engine.ParticleSystem", "id": ids.take(),
+                     "main": {"duration": 1, "loop": False, "startLifetime": {"constant": FLIGHT_TIME},
+                              "startSpeed": {"constant": 0}, "playOnAwake": False, "maxParticles": bricks,
+                              "ringBufferMode": 1},
+                     "emission": {"enabled": False}, "useAutoRandomSeed": False},
+                    {"type": "Engine.ParticleSystemRenderer", "id": ids.take(), "material": material},
+                ],
+            }],
+        })
+        sequence.append(bricks_id)
+        y += height
+
+        # Slice: revealed upward by its cut.
+        part_id, slice_id = ids.take(), ids.take()
+        components = [
+            {"type": "Gameplay.BuildableSlice", "id": slice_id, "element": element_path, "color": colour,
+             "placement": EXTERIOR, "stepsCount": slice_steps, "cutRange": [-1, 1], "cutDirection": [0, 1, 0],
+             "sliceShader": SLICE_SHADER},
+            {"type": "Engine.MeshRenderer", "material": material,
+             "localBounds": {"center": [0, 0, 0], "size": [1, 1, 1]}},
+        ]
+        dependency(components)
+        children.append({"name": f"{element_name} Slice", "id": part_id,
+                         "position": [0, r(y + SLICE_HEIGHT / 2), 0], "scale": [WIDTH, SLICE_HEIGHT, WIDTH],
+                         "components": components})
+        sequence.append(slice_id)
+        y += SLICE_HEIGHT
+
+        # Animation: a frame that rises one second of its clip per step.
+        clips.add(animation_steps)
+        part_id, animation_id = ids.take(), ids.take()
+        components = [
+            {"type": "Gameplay.BuildableAnimation", "id": animation_id, "element": element_path,
+             "color": colour, "placement": INTERIOR, "stepDuration": 0.5},
+            {"type": "Engine.Animation", "clip": f"Gameplay/Clips/Rise{animation_steps}",
+             "playAutomatically": False},
+        ]
+        dependency(components)
+        children.append({
+            "name": f"{element_name} Frame", "id": part_id, "position": [0, r(y), 0],
+            "scale": [FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH], "components": components,
+            "children": [{"name": "Frame", "id": ids.take(), "scale": [1, 0, 1], "components": [
+                {"type": "Engine.MeshRenderer", "material": material,
+                 "localBounds": {"center": [0, 0.5, 0], "size": [1, 1, 1]}}]}],
+        })
+        sequence.append(animation_id)
+        y += FRAME_HEIGHT
+
+        build_order.append({"element": element_path, "sequence": sequence})
+
+    root = {
+        "name": info["scene"], "id": root_id,
+        "components": [{"type": "Gameplay.Building", "id": building_id, "buildOrder": build_order,
+                        "bounds": {"center": [0, r(y / 2), 0], "size": [WIDTH, r(y), WIDTH]}}],
+        "children": children,
+    }
+    watchdog = {"name": "SceneWatchdog",
+                "components": [{"type": "Gameplay.SceneWatchdog", "scene": GAME_SCENE}]}
+    return {"objects": [root, watchdog]}, clips
+
+
+def rise_clip(steps):
+    slope = 1.0 / steps
+    return {
+        "type": "Engine.AnimationClip", "length": steps + 0.5, "wrapMode": 8,
+        "curves": [{"path": "Frame", "type": "Engine.Transform", "property": "scale.y",
+                    "curve": {"keys": [
+                        {"time": 0, "value": 0, "inTangent": slope, "outTangent": slope},
+                        {"time": steps, "value": 1, "inTangent": slope, "outTangent": slope}]}}],
+    }
+
+
+def write(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(json.dumps(data, indent=2) + "\n", encoding="utf-8")
+
+
+def main():
+    here = pathlib.Path(__file__).resolve().parent
+    assets = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else here.parent / "assets"
+    catalogue = json.loads((assets / "Resources/Data/Buildings.json").read_text(encoding="utf-8"))
+    scenes_dir = assets / "Scenes/Buildings"
+    clips_dir = assets / "Resources/Gameplay/Clips"
+    for old in list(scenes_dir.glob("*.json")) + list(clips_dir.glob("Rise*.json")):
+        old.unlink()
+
+    all_clips = set()
+    names = []
+    for index, info in enumerate(catalogue["buildings"]):
+        scene, clips = building_scene(info, index)
+        write(scenes_dir / f"{info['scene']}.json", scene)
+        all_clips |= clips
+        names.append(info["scene"])
+    for steps in sorted(all_clips):
+        write(clips_dir / f"Rise{steps}.json", rise_clip(steps))
+    write(assets / "Scenes/BuildList.json",
+          {"scenes": [FIRST_SCENE, f"Scenes/{GAME_SCENE}"] + [f"Scenes/Buildings/{n}" for n in names]})
+    print(f"wrote {len(names)} building scenes and {len(all_clips)} clips")
+
+
+if __name__ == "__main__":
+    main()
