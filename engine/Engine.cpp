@@ -7,6 +7,7 @@
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Files.h"
+#include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "engine/PlayerPrefs.h"
@@ -134,6 +135,13 @@ void Engine::Shutdown() {
       WorldAccess::EraseScene(h);
     }
   WorldAccess::FlushDestroyQueue();
+  // Work still under way ends here: requests are cancelled, suspended routines and tasks are destroyed
+  // and queued continuations dropped, so nothing resumes into a world that is gone.
+  Http::Shutdown();
+  Routines::Reset();
+  Tweens::Reset();
+  Tasks::Reset();
+  MainThread::Reset();
   // Loaded assets are objects too: release them now, while the object registry they leave still exists.
   Resources::Reset();
   PlayerPrefs::Save();

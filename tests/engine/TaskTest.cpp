@@ -120,3 +120,13 @@ TEST_F(TaskTest, AContinuationOnATaskThatNeverEndsDoesNotKeepItAlive) {
   }
   EXPECT_TRUE(probe.expired());  // the source, its task and the continuation are all gone
 }
+
+TEST_F(TaskTest, ShutdownEndsWorkStillUnderWay) {
+  std::vector<std::string> log;
+  Task<std::string> waiting = DelayedText(&log);  // suspended on a timer
+  ASSERT_EQ(Tasks::PendingFrames(), 1u);
+  engine::Engine::Shutdown();
+  EXPECT_EQ(Tasks::PendingFrames(), 0u);
+  Frames(20, 0.1f);
+  EXPECT_EQ(log.size(), 1u);  // it never resumes
+}
