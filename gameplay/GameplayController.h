@@ -29,6 +29,7 @@ namespace Gameplay {
 
 class GameplayController : public Common::SingletonBehaviour<GameplayController>,
                            public Common::IInitIndicator,
+                           public Common::IDependOnInit<Data::Balance>,
                            public Common::IDependOnInit<Data::Progress> {
   MV_OBJECT(GameplayController, engine::Behaviour, "Gameplay.GameplayController")
  public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "data/ProgressState.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
+#include "tests/data/TableServer.h"
 #include "tests/gameplay/TowerWorld.h"
 
 using engine::Vector3;
@@ -104,7 +106,15 @@ TEST_F(GameplayControllerTest, TheNewestTenOfTwelveBuildingsLoadNewestFirstAndFo
   const std::vector<std::string> owned = CatalogueNames(12);
   Own(owned);
   GameplayController* c = StartGame();
+  std::vector<float> values;
+  c->OnLoading.AddListener([&](float v) { values.push_back(v); });
   ASSERT_TRUE(StepUntil([&] { return LogCount("Initializing BoostsController") == 1; }, 900));
+  // While they load, the value climbs between the first two marks, a step as each further building starts.
+  std::vector<float> between;
+  for (float v : values)
+    if (v > Mark(1) && v < Mark(2) && (between.empty() || v != between.back())) between.push_back(v);
+  EXPECT_GE(between.size(), 9u);
+  EXPECT_TRUE(std::is_sorted(between.begin(), between.end()));
   std::vector<std::string> expected;
   for (int i = 11; i >= 2; --i) expected.push_back("Loading scene " + owned[static_cast<size_t>(i)] + "...");
   EXPECT_EQ(Lines("Loading scene "), expected);
@@ -233,16 +243,18 @@ TEST_F(GameplayControllerTest, TheProgramBootsTheGameFromAnEmptyDataFolder) {
   const auto log = dataDir / "run.log";
   const std::string command = "'" + program + "' --frames 400 --data-dir '" + (dataDir / "game").string() +
                               "' >/dev/null 2>'" + log.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(std::system(command.c_str()), 0);
   std::stringstream text;
   text << std::ifstream(log).rdbuf();
   EXPECT_NE(text.str().find("Loading scene towerbase..."), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("Gameplay.GameplayController is initialized"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("Mirthvale stopped after 400 frames"), std::string::npos) << text.str();
 }
 
-// --- Saved names and broken building scenes, on the small catalogue
+// --- A balance table on its way, saved names that are no buildings and broken building scenes, on the
+// small catalogue
 
-class StartUpFaultsTest : public mvtest::TowerWorld {
+class SmallTowerStartUpTest : public mvtest::TowerWorld {
  protected:
   void SetUp() override {
     TowerWorld::SetUp();
@@ -266,7 +278,7 @@ class StartUpFaultsTest : public mvtest::TowerWorld {
   bool Initialized(GameplayController* c) { return Common::InitFramework::IsInitialized(c); }
 };
 
-TEST_F(StartUpFaultsTest, SavedNamesThatAreNoCatalogueBuildingsAreLoggedAndSkipped) {
+TEST_F(SmallTowerStartUpTest, SavedNamesThatAreNoCatalogueBuildingsAreLoggedAndSkipped) {
   WriteSlot("global",
             R"({"version": 7, "ownedBuildings": ["towerbase", "Scenes/Buildings/towerbase", "..\\Game",
       "Game", "nowhere"]})");
@@ -292,7 +304,7 @@ TEST_F(StartUpFaultsTest, SavedNamesThatAreNoCatalogueBuildingsAreLoggedAndSkipp
   EXPECT_EQ(LogCount(engine::LogLevel::Warning, "of the saved progress is not in the catalogue"), 4);
 }
 
-TEST_F(StartUpFaultsTest, ABuildingSceneThatNeverRegistersIsGivenUpAndTheStartUpGoesOn) {
+TEST_F(SmallTowerStartUpTest, ABuildingSceneThatNeverRegistersIsGivenUpAndTheStartUpGoesOn) {
   WriteSlot("global", R"({"version": 7, "ownedBuildings": ["towerbase", "granary", "spire"]})");
   GameplayController* c = StartGame();
   ASSERT_TRUE(StepUntil([&] { return Initialized(c); }, 600));
@@ -308,6 +320,28 @@ TEST_F(StartUpFaultsTest, ABuildingSceneThatNeverRegistersIsGivenUpAndTheStartUp
   Frames(10);
   EXPECT_EQ(LogCount("Loading scene granary..."), 1);
   EXPECT_EQ(LogCount("Loading scene spire..."), 1);
+}
+
+TEST_F(SmallTowerStartUpTest, WhileTheBalanceTableIsOnItsWayTheValueCreepsASixteenthOfTheWayEachFrame) {
+  mvtest::TableServer server;
+  server.Hold(true);
+  server.Answer("", 500);
+  WriteAsset("Resources/Data/Balance.json", R"({"type": "Data.Balance", "fetchBehaviour": 2, "dataURL": ")" +
+                                                server.Url() + R"(", "moneySoftInitial": 1000})");
+  GameplayController* c = StartGame();
+  std::vector<float> values;
+  c->OnLoading.AddListener([&](float v) { values.push_back(v); });
+  Frames(10);
+  ASSERT_EQ(values.size(), 11u);  // 0, then one creep a frame
+  for (size_t k = 0; k < values.size(); ++k)
+    EXPECT_NEAR(values[k], Mark(1) * (1 - std::pow(15.f / 16, static_cast<float>(k))), 1e-5) << k;
+
+  // A failed fetch still makes the table ready: the first mark follows the creeping values.
+  server.Hold(false);
+  ASSERT_TRUE(PumpUntil([&] { return std::find(values.begin(), values.end(), Mark(1)) != values.end(); }));
+  const auto first = std::find(values.begin(), values.end(), Mark(1));
+  for (auto it = values.begin() + 1; it != first; ++it) EXPECT_LT(*it, Mark(1));
+  EXPECT_TRUE(StepUntil([&] { return Initialized(c); }, 300));
 }
 
 }  // namespace

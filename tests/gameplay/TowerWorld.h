@@ -25,8 +25,8 @@ inline std::string Vec(engine::Vector3 v) {
   return os.str();
 }
 
-// The part kinds as scene objects. `id` is the part component's local id; the object and its children
-// take ids above it (id + 1000, id + 2000, ...), so a scene gives its parts ids a hundred apart at most.
+// The part kinds as scene objects. `id` is the part component's local id and its object takes id + 1000, so
+// the ids of one scene's parts stay below 500 (extra components use id + 500).
 struct Parts {
   static std::string Slice(int id, const std::string& name, const std::string& element, int steps,
                            int placement, engine::Vector3 position, engine::Vector3 scale = {2, 1, 2}) {
