@@ -33,14 +33,9 @@ std::vector<std::function<void()>>& ResetHooks() {
   static std::vector<std::function<void()>> h;
   return h;
 }
-std::function<void(float, float)>& LateSystem() {
-  static std::function<void(float, float)> s;
-  return s;
-}
 }  // namespace
 
 void Engine::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
-void Engine::SetLateSystem(std::function<void(float, float)> s) { LateSystem() = std::move(s); }
 
 void Engine::Init(const Config& config) {
   MainThread::BindToCurrentThread();
@@ -80,7 +75,6 @@ void Engine::Step(float dt) {
   detail::RunDueDelayedCalls();
   detail::StepAnimations();
   Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
-  if (LateSystem()) LateSystem()(Time::deltaTime(), Time::unscaledDeltaTime());
   WorldAccess::RunLateUpdate();
   detail::StepParticleSystems();
   Routines::Tick(Routines::Pass::EndOfFrame);

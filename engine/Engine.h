@@ -31,8 +31,6 @@ class Engine {
 
   // Statics of higher layers (singleton instances, readiness sets) register how to reset themselves.
   static void AddResetHook(std::function<void()> hook);
-  // Called after LateUpdate each frame (the tween library).
-  static void SetLateSystem(std::function<void(float scaled, float unscaled)> system);
 };
 
 }  // namespace engine
