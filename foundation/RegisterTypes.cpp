@@ -4,6 +4,7 @@
 #include "foundation/JustBehaviour.h"
 #include "foundation/LocalizeImage.h"
 #include "foundation/LocalizeText.h"
+#include "foundation/RemoteData.h"
 #include "foundation/RoutineBehaviour.h"
 
 namespace Common {
@@ -13,5 +14,6 @@ void RegisterFoundationTypes() {
   engine::RegisterType<LocalizeText>();
   engine::RegisterType<LocalizeImage>();
   engine::RegisterType<Example>();
+  engine::RegisterType<Remote::SimpleTSVRemoteData>();
 }
 }  // namespace Common
