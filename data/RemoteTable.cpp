@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/RemoteData.h"
+
 namespace Common {
 namespace {
 
@@ -45,13 +47,7 @@ RemoteTable::Rows RemoteTable::Split(std::string_view body) {
   return rows;
 }
 
-std::string RemoteTable::ColumnName(int column) {
-  if (column < 0) return "*";
-  std::string name;
-  for (int c = column + 1; c > 0; c = (c - 1) / 26)
-    name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
-  return name;
-}
+std::string RemoteTable::ColumnName(int column) { return Common::Remote::RemoteData::ColumnLetters(column); }
 
 bool RemoteTable::TryParseNumber(std::string_view text, double& value, std::string& error) {
   auto space = [](char c) {

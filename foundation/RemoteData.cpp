@@ -200,15 +200,16 @@ engine::Routine RemoteData::Fetch(engine::Ref<RemoteData> self) {
   self->MarkReady(true);
 }
 
-std::string RemoteData::GetTableAddress(int row, int column) {
+std::string RemoteData::ColumnLetters(int column) {
+  if (column < 0) return "*";
   std::string letters;
-  if (column < 0) {
-    letters = "*";
-  } else {
-    for (long c = static_cast<long>(column) + 1; c > 0; c = (c - 1) / 26)
-      letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-  }
-  return letters + std::to_string(static_cast<long>(row) + 1) + "~(" + std::to_string(row) + "," +
+  for (long c = static_cast<long>(column) + 1; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return letters;
+}
+
+std::string RemoteData::GetTableAddress(int row, int column) {
+  return ColumnLetters(column) + std::to_string(static_cast<long>(row) + 1) + "~(" + std::to_string(row) + "," +
          (column < 0 ? std::string("*") : std::to_string(column)) + ")";
 }
 

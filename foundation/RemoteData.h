@@ -46,6 +46,8 @@ class RemoteData : public engine::DataAsset {
 
   // --- Cell helpers for deriving tables ---
   // "B1~(0,1)" for row 0, column 1: spreadsheet column letters (AA after Z), "*" for a negative column.
+  // Spreadsheet column letters: 0 is "A", 25 "Z", 26 "AA"; a negative column is "*".
+  static std::string ColumnLetters(int column);
   static std::string GetTableAddress(int row, int column);
   // A cell in the invariant number style (white space, signs, parentheses, group separators, a decimal
   // point, an exponent); -1 when it does not parse. The two-argument forms tell a failure from a real -1.
