@@ -20,11 +20,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reduces a cell in the invariant number style to "[-]digits[.digits][e[-]digits]" for from_chars;
 // false when it is not such a number. Group separators are dropped when `groups` allows them.
-bool Normalise(std::string_view text, bool groups, std::string& clean) {
+bool Normalise(std::string_view text, bool groups, bool accountingSigns, std::string& clean) {
   while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
   bool negative = false;
-  if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+  if (accountingSigns && text.size() >= 2 && text.front() == '(' && text.back() == ')') {
     negative = true;
     text = text.substr(1, text.size() - 2);
   }
@@ -33,7 +33,7 @@ bool Normalise(std::string_view text, bool groups, std::string& clean) {
     if (parenthesised) return false;
     negative = text.front() == '-';
     text.remove_prefix(1);
-  } else if (!text.empty() && (text.back() == '+' || text.back() == '-')) {
+  } else if (accountingSigns && !text.empty() && (text.back() == '+' || text.back() == '-')) {
     if (parenthesised) return false;
     negative = text.back() == '-';
     text.remove_suffix(1);
@@ -104,9 +104,9 @@ bool ParseDouble(const std::string& clean, double& value) {
   return true;
 }
 
-std::string_view TrimLine(std::string_view line) {
-  auto trimmed = [](char c) { return c == ' ' || c == '\r'; };
-  while (!line.empty() && trimmed(line.front())) line.remove_prefix(1);
+std::string_view TrimLine(std::string_view line, bool spaces) {
+  auto trimmed = [spaces](char c) { return c == '\r' || (spaces && c == ' '); };
+  while (spaces && !line.empty() && trimmed(line.front())) line.remove_prefix(1);
   while (!line.empty() && trimmed(line.back())) line.remove_suffix(1);
   return line;
 }
@@ -217,7 +217,7 @@ bool RemoteData::TryGetInt(std::string_view text, int& value) {
   std::string clean;
   double parsed = 0;
   // A whole number written with a zero fraction or an exponent still counts, as in the invariant style.
-  if (!Normalise(text, true, clean) || !ParseDouble(clean, parsed) || parsed != std::trunc(parsed) ||
+  if (!Normalise(text, true, true, clean) || !ParseDouble(clean, parsed) || parsed != std::trunc(parsed) ||
       parsed < static_cast<double>(INT_MIN) || parsed > static_cast<double>(INT_MAX))
     return false;
   value = static_cast<int>(parsed);
@@ -230,7 +230,7 @@ bool RemoteData::TryGetDouble(std::string_view text, double& value) {
   for (char& c : pointed)
     if (c == ',') c = '.';
   std::string clean;
-  return Normalise(pointed, false, clean) && ParseDouble(clean, value);
+  return Normalise(pointed, false, true, clean) && ParseDouble(clean, value);
 }
 
 int RemoteData::TryGetInt(std::string_view text) {
@@ -243,13 +243,25 @@ double RemoteData::TryGetDouble(std::string_view text) {
   return TryGetDouble(text, value) ? value : -1;
 }
 
+RemoteData::NumberParse RemoteData::ParseInvariant(std::string_view text, bool groups, bool accountingSigns,
+                                                   double& value) {
+  std::string clean;
+  if (!Normalise(text, groups, accountingSigns, clean)) return NumberParse::NotANumber;
+  return ParseDouble(clean, value) ? NumberParse::Ok : NumberParse::OutOfRange;
+}
+
 RemoteData::Table RemoteData::SplitTable(std::string_view body, char separator) {
+  return SplitRows(body, separator, true);
+}
+
+RemoteData::Table RemoteData::SplitRows(std::string_view body, char separator, bool trimSpaces) {
   Table rows;
   size_t start = 0;
   while (true) {
     size_t end = body.find('\n', start);
     std::string_view line =
-        TrimLine(body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        TrimLine(body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start),
+                 trimSpaces);
     Row row;
     size_t cellStart = 0;
     while (true) {

@@ -45,10 +45,15 @@ class RemoteData : public engine::DataAsset {
   FetchBehaviour GetFetchBehaviour() const { return fetchBehaviour; }
 
   // --- Cell helpers for deriving tables ---
-  // "B1~(0,1)" for row 0, column 1: spreadsheet column letters (AA after Z), "*" for a negative column.
   // Spreadsheet column letters: 0 is "A", 25 "Z", 26 "AA"; a negative column is "*".
   static std::string ColumnLetters(int column);
+  // "B1~(0,1)" for row 0, column 1: spreadsheet column letters (AA after Z), "*" for a negative column.
   static std::string GetTableAddress(int row, int column);
+  // The invariant number style shared by every table reader: white space around, a leading sign, group
+  // separators when `groups`, a decimal point, an exponent; with `accountingSigns` also a trailing sign
+  // or parentheses for a negative value. Numbers too small to tell from zero read as 0.
+  enum class NumberParse { Ok, NotANumber, OutOfRange };
+  static NumberParse ParseInvariant(std::string_view text, bool groups, bool accountingSigns, double& value);
   // A cell in the invariant number style (white space, signs, parentheses, group separators, a decimal
   // point, an exponent); -1 when it does not parse. The two-argument forms tell a failure from a real -1.
   static int TryGetInt(std::string_view text);
@@ -58,6 +63,8 @@ class RemoteData : public engine::DataAsset {
   // Rows at line feeds, each line trimmed of spaces and carriage returns, cells at `separator`. Quotes are
   // kept as they are; an empty line is one empty cell.
   static Table SplitTable(std::string_view body, char separator);
+  // The same cut with lines trimmed of trailing carriage returns only, as the game's own tables are read.
+  static Table SplitRows(std::string_view body, char separator, bool trimSpaces);
 
   void Fields(engine::FieldVisitor& v) override;
   // The enable hook: an OnActivate asset forgets its readiness and fetches again.
