@@ -7,14 +7,14 @@
 #include <string>
 
 #include "app/Boot.h"
-#include "engine/Application.h"
-#include "engine/Engine.h"
-#include "engine/Files.h"
-#include "engine/Http.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/SceneManager.h"
-#include "engine/Settings.h"
+#include "engine/io/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Files.h"
+#include "engine/io/Http.h"
+#include "engine/io/Log.h"
+#include "engine/util/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/io/Settings.h"
 
 namespace {
 volatile std::sig_atomic_t stopSignal = 0;

@@ -2,9 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Boot.h"
-#include "engine/Behaviour.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
 #include "foundation/Event.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace Data {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/SceneManager.h"
+#include "engine/io/Log.h"
+#include "engine/core/SceneManager.h"
 
 namespace Data {
 

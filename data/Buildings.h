@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "data/Element.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Scene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
 #include "foundation/EnvironmentInfo.h"
 #include "foundation/Event.h"
 #include "foundation/SingletonAsset.h"

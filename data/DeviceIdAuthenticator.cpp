@@ -4,9 +4,9 @@
 #include <cctype>
 #include <optional>
 
-#include "engine/Application.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Uuid.h"
+#include "engine/io/Application.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/util/Uuid.h"
 
 namespace Data {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/Resources.h"
+#include "engine/core/Resources.h"
 
 namespace Data {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "engine/Task.h"
+#include "engine/time/Task.h"
 
 namespace Data {
 

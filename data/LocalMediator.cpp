@@ -6,11 +6,11 @@
 #include <map>
 
 #include "data/ProgressState.h"
-#include "engine/Clock.h"
-#include "engine/DateTime.h"
-#include "engine/Files.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
+#include "engine/time/Clock.h"
+#include "engine/time/DateTime.h"
+#include "engine/io/Files.h"
+#include "engine/io/Json.h"
+#include "engine/io/Log.h"
 
 namespace Data {
 

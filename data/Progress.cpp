@@ -8,7 +8,7 @@
 #include "data/ProgressMigrator.h"
 #include "data/ProgressState.h"
 #include "data/SyncTime.h"
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 namespace Data {
 

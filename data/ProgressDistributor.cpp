@@ -5,7 +5,7 @@
 #include "data/LocalMediator.h"
 #include "data/ProgressState.h"
 #include "data/RemoteMediator.h"
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 namespace Data {
 

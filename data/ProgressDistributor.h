@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "data/Progress.h"
-#include "engine/Files.h"
-#include "engine/Task.h"
+#include "engine/io/Files.h"
+#include "engine/time/Task.h"
 #include "foundation/NestedTypesCollectionExtension.h"
 
 namespace Data {

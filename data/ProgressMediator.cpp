@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/ProgressState.h"
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 namespace Data {
 

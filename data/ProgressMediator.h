@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "data/ProgressDistributor.h"
-#include "engine/Task.h"
+#include "engine/time/Task.h"
 
 namespace Data {
 

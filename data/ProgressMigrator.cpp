@@ -9,7 +9,7 @@
 #include "data/Elements.h"
 #include "data/ProgressState.h"
 #include "data/SyncTime.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/io/PlayerPrefs.h"
 
 namespace Data {
 

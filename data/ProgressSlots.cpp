@@ -3,8 +3,8 @@
 #include <bit>
 
 #include "data/Elements.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
+#include "engine/io/Json.h"
+#include "engine/io/Log.h"
 
 namespace Data {
 

@@ -3,7 +3,7 @@
 // sequence asks for it again later and waits for its readiness.
 #pragma once
 #include "data/Progress.h"
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 namespace Data {
 

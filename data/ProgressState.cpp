@@ -6,7 +6,7 @@
 
 #include "data/Balance.h"
 #include "data/Buildings.h"
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 namespace Data {
 

@@ -12,7 +12,7 @@
 #include "data/UrlsDictionary.h"
 #include "data/UserController.h"
 #include "data/VibratorPresets.h"
-#include "engine/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 namespace Data {
 void RegisterDataTypes() {

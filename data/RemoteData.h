@@ -9,10 +9,10 @@
 #include <string>
 
 #include "data/RemoteTable.h"
-#include "engine/Http.h"
-#include "engine/Log.h"
-#include "engine/Routine.h"
-#include "engine/Settings.h"
+#include "engine/io/Http.h"
+#include "engine/io/Log.h"
+#include "engine/time/Routine.h"
+#include "engine/io/Settings.h"
 #include "foundation/Event.h"
 #include "foundation/JustBehaviour.h"
 #include "foundation/SingletonAsset.h"

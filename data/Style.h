@@ -1,6 +1,6 @@
 // The user interface's shared looks: currency and state icons and the palette every screen draws with.
 #pragma once
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "foundation/SingletonAsset.h"
 
 namespace Data {

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Http.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
-#include "engine/Task.h"
+#include "engine/time/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Http.h"
+#include "engine/io/Log.h"
+#include "engine/io/Settings.h"
+#include "engine/time/Task.h"
 
 namespace Data {
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <string>
 
-#include "engine/DateTime.h"
+#include "engine/time/DateTime.h"
 #include "foundation/Event.h"
 
 namespace Data {

@@ -12,7 +12,7 @@
 
 #include "data/IAuthenticator.h"
 #include "data/IUserInfo.h"
-#include "engine/Task.h"
+#include "engine/time/Task.h"
 #include "foundation/Event.h"
 #include "foundation/SingletonAsset.h"
 #include "platform/BackendClient.h"

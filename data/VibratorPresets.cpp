@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Application.h"
+#include "engine/io/Application.h"
 
 namespace Data {
 

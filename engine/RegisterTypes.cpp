@@ -1,14 +1,14 @@
 #include "engine/RegisterTypes.h"
 
-#include "engine/Animation.h"
-#include "engine/Behaviour.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/ParticleSystemRenderer.h"
-#include "engine/RectTransform.h"
-#include "engine/Resources.h"
-#include "engine/UIImage.h"
-#include "engine/UIText.h"
+#include "engine/render/Animation.h"
+#include "engine/core/Behaviour.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
 
 namespace engine {
 void RegisterEngineTypes() {

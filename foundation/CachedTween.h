@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Tween.h"
+#include "engine/time/Tween.h"
 
 namespace Common {
 

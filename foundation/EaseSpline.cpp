@@ -1,6 +1,6 @@
 #include "foundation/EaseSpline.h"
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace Common {
 

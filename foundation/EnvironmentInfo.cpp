@@ -1,6 +1,6 @@
 #include "foundation/EnvironmentInfo.h"
 
-#include "engine/RenderSettings.h"
+#include "engine/render/RenderSettings.h"
 
 namespace Common {
 

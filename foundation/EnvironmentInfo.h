@@ -1,9 +1,9 @@
 // A building's ground and sky colours, applied to the sky material and the scene's fog; the fog takes
 // the ground colour so the horizon melts into the ground.
 #pragma once
-#include "engine/FieldVisitor.h"
-#include "engine/Material.h"
-#include "engine/Math.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/render/Material.h"
+#include "engine/core/Math.h"
 
 namespace Common {
 

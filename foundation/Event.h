@@ -4,8 +4,8 @@
 #include <functional>
 #include <utility>
 
-#include "engine/Math.h"
-#include "engine/Signal.h"
+#include "engine/core/Math.h"
+#include "engine/core/Signal.h"
 
 namespace Common {
 

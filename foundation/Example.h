@@ -1,6 +1,6 @@
 // A demo component for trying the translations: a button on it switches between Russian and English.
 #pragma once
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "foundation/Localizator.h"
 
 namespace Common {

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/Pledge.h"
 

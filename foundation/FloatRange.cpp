@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Math.h"
-#include "engine/Random.h"
+#include "engine/core/Math.h"
+#include "engine/util/Random.h"
 
 namespace Common {
 

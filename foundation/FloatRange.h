@@ -1,7 +1,7 @@
 // A float range from min to max, with random picks and interpolation across it. The constructor takes the
 // ends in either order; files may store them in any order, as the editor does not check them.
 #pragma once
-#include "engine/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 namespace Common {
 

@@ -3,8 +3,8 @@
 #include <set>
 #include <typeinfo>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
 
 namespace Common {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "foundation/Event.h"
 #include "foundation/SingletonAsset.h"
 #include "foundation/SingletonBehaviour.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "engine/Random.h"
+#include "engine/util/Random.h"
 
 namespace Common {
 

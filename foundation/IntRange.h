@@ -1,7 +1,7 @@
 // A range of whole numbers from min to max, both included, with random picks and clamping. The constructor
 // takes the ends in either order.
 #pragma once
-#include "engine/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 namespace Common {
 

@@ -2,10 +2,10 @@
 
 #include <unordered_map>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/core/Resources.h"
 #include "foundation/TextCase.h"
 
 namespace Common {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 #include "foundation/Localizator.h"
 
 namespace Common {

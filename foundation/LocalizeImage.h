@@ -3,9 +3,9 @@
 #pragma once
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Resources.h"
-#include "engine/UIImage.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/UIImage.h"
 #include "foundation/SystemLanguage.h"
 
 namespace Common {

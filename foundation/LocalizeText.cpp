@@ -1,6 +1,6 @@
 #include "foundation/LocalizeText.h"
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 #include "foundation/CompositeFormat.h"
 #include "foundation/Localizator.h"
 #include "foundation/TextCase.h"

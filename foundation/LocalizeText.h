@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/UIText.h"
+#include "engine/core/Behaviour.h"
+#include "engine/ui/UIText.h"
 #include "foundation/Event.h"
 
 namespace Common {

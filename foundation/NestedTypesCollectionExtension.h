@@ -7,7 +7,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace Common {
 

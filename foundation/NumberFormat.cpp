@@ -6,9 +6,9 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/io/Settings.h"
 #include "foundation/TextCase.h"
 
 namespace Common {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Log.h"
+#include "engine/core/Behaviour.h"
+#include "engine/io/Log.h"
 #include "foundation/SmallExtensions.h"
 
 namespace Common {

@@ -2,9 +2,9 @@
 // units), with interpolation, re-anchoring that keeps a corner in place, distance and clamping, and the
 // round trip to a RectTransform. Calls that move corners in the parent take the parent's size.
 #pragma once
-#include "engine/FieldVisitor.h"
-#include "engine/Math.h"
-#include "engine/RectTransform.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Math.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Common {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/Format.h"
-#include "engine/Http.h"
+#include "engine/util/Format.h"
+#include "engine/io/Http.h"
 #include "foundation/RoutineBehaviour.h"
 #include "foundation/SmallExtensions.h"
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/Routine.h"
+#include "engine/io/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/time/Routine.h"
 #include "foundation/Event.h"
 
 namespace Common::Remote {

@@ -1,6 +1,6 @@
 // Runs routines for plain objects and data assets, which cannot host them: on one persistent object.
 #pragma once
-#include "engine/Routine.h"
+#include "engine/time/Routine.h"
 #include "foundation/SingletonBehaviour.h"
 
 namespace Common {

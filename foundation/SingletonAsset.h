@@ -3,9 +3,9 @@
 #pragma once
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/core/Resources.h"
 #include "foundation/SingletonBehaviour.h"
 
 namespace Common {

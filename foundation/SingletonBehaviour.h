@@ -5,10 +5,10 @@
 #pragma once
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/core/Resources.h"
 #include "foundation/Event.h"
 
 namespace Common {

@@ -1,4 +1,4 @@
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "foundation/SingletonBehaviour.h"
 
 namespace Common {

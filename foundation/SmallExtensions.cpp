@@ -1,6 +1,6 @@
 #include "foundation/SmallExtensions.h"
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 namespace Common {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Http.h"
-#include "engine/Math.h"
-#include "engine/Random.h"
+#include "engine/core/Behaviour.h"
+#include "engine/io/Http.h"
+#include "engine/core/Math.h"
+#include "engine/util/Random.h"
 
 namespace Common {
 

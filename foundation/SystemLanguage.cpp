@@ -1,6 +1,6 @@
 #include "foundation/SystemLanguage.h"
 
-#include "engine/Application.h"
+#include "engine/io/Application.h"
 #include "foundation/TextCase.h"
 
 namespace Common {

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "gameplay/Buildable.h"
 
 namespace Gameplay {

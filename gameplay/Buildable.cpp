@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/Engine.h"
-#include "engine/Material.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Material.h"
+#include "engine/time/Time.h"
 #include "foundation/RoughRGBAComparer.h"
 
 namespace Gameplay {

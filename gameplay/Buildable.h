@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "data/Element.h"
-#include "engine/Behaviour.h"
-#include "engine/MaterialPropertyBlock.h"
-#include "engine/Math.h"
+#include "engine/core/Behaviour.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/core/Math.h"
 
 namespace Gameplay {
 

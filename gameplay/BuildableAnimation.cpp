@@ -1,6 +1,6 @@
 #include "gameplay/BuildableAnimation.h"
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 namespace Gameplay {
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/Animation.h"
-#include "engine/Renderer.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Renderer.h"
 #include "gameplay/Buildable.h"
 
 namespace Gameplay {

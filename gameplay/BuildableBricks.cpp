@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "data/Elements.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/time/Time.h"
 
 namespace Gameplay {
 

@@ -8,9 +8,9 @@
 #pragma once
 #include <vector>
 
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/ParticleSystemRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "foundation/Event.h"
 #include "gameplay/Buildable.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/io/Log.h"
+#include "engine/time/Time.h"
 
 namespace Gameplay {
 namespace {

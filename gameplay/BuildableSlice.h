@@ -2,9 +2,9 @@
 // shader whose "_Cut" value moves from cutRange.x (no steps) to cutRange.y (all steps) along the cut
 // direction; once complete and caught up, the part gets its own material back.
 #pragma once
-#include "engine/Material.h"
-#include "engine/Renderer.h"
-#include "engine/Shader.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "gameplay/Buildable.h"
 
 namespace Gameplay {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "data/Buildings.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/render/Renderer.h"
 
 namespace Gameplay {
 namespace {

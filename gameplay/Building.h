@@ -12,8 +12,8 @@
 
 #include "data/Element.h"
 #include "data/Progress.h"
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
 #include "foundation/Event.h"
 #include "foundation/InitFramework.h"
 #include "gameplay/Buildable.h"

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "data/Buildings.h"
-#include "engine/Log.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
+#include "engine/io/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/time/Time.h"
 #include "foundation/Ease.h"
 
 namespace Gameplay {

@@ -2,7 +2,7 @@
 // for the services kit, which does this once its own start-up is done; the first scene keeps it only until
 // that kit exists.
 #pragma once
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 namespace Gameplay {
 

@@ -1,7 +1,7 @@
 #include "gameplay/SceneWatchdog.h"
 
-#include "engine/Log.h"
-#include "engine/SceneManager.h"
+#include "engine/io/Log.h"
+#include "engine/core/SceneManager.h"
 
 namespace Gameplay {
 

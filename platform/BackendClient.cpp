@@ -9,9 +9,9 @@
 #include <ctime>
 #include <utility>
 
-#include "engine/Http.h"
-#include "engine/Json.h"
-#include "engine/Base64.h"
+#include "engine/io/Http.h"
+#include "engine/io/Json.h"
+#include "engine/util/Base64.h"
 
 namespace Platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Task.h"
+#include "engine/time/Task.h"
 #include "platform/BackendException.h"
 #include "platform/BackendSession.h"
 

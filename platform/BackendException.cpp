@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "engine/Json.h"
+#include "engine/io/Json.h"
 
 namespace Platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Http.h"
+#include "engine/io/Http.h"
 
 namespace Platform {
 

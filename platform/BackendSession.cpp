@@ -3,8 +3,8 @@
 #include <cmath>
 #include <ctime>
 
-#include "engine/Json.h"
-#include "engine/Base64.h"
+#include "engine/io/Json.h"
+#include "engine/util/Base64.h"
 
 namespace Platform {
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/Log.h"
-#include "engine/Base64.h"
+#include "engine/io/Log.h"
+#include "engine/util/Base64.h"
 #include "server/ServerApp.h"
 
 namespace mirthvale::server {

@@ -3,8 +3,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include "engine/Log.h"
-#include "engine/Uuid.h"
+#include "engine/io/Log.h"
+#include "engine/util/Uuid.h"
 
 namespace mirthvale::server {
 namespace {

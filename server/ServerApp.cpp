@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 namespace mirthvale::server {
 namespace {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/Base64.h"
+#include "engine/util/Base64.h"
 
 namespace mirthvale::server {
 namespace {

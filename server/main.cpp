@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Files.h"
-#include "engine/Settings.h"
+#include "engine/io/Files.h"
+#include "engine/io/Settings.h"
 #include "server/BackendEndpoints.h"
 #include "server/ServerApp.h"
 #include "server/TablesEndpoint.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/JSONHelper.h"
-#include "engine/Json.h"
+#include "engine/io/Json.h"
 
 using Data::JSONHelper;
 

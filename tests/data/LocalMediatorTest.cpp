@@ -11,7 +11,7 @@
 
 #include "data/LocalMediator.h"
 #include "data/ProgressDistributor.h"
-#include "engine/Files.h"
+#include "engine/io/Files.h"
 #include "tests/data/ProgressFixture.h"
 
 using Common::Currency;

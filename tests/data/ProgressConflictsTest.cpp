@@ -12,7 +12,7 @@
 #include "data/LocalMediator.h"
 #include "data/ProgressDistributor.h"
 #include "data/RemoteMediator.h"
-#include "engine/Json.h"
+#include "engine/io/Json.h"
 #include "tests/data/ProgressFixture.h"
 
 using Common::Currency;

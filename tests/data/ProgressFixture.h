@@ -10,8 +10,8 @@
 #include "data/Progress.h"
 #include "data/ProgressState.h"
 #include "data/UserController.h"
-#include "engine/Http.h"
-#include "engine/Settings.h"
+#include "engine/io/Http.h"
+#include "engine/io/Settings.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/World.h"
 

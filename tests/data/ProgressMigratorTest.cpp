@@ -11,7 +11,7 @@
 
 #include "data/ProgressMigrator.h"
 #include "data/SyncTime.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/io/PlayerPrefs.h"
 #include "tests/data/ProgressFixture.h"
 
 using Common::Currency;

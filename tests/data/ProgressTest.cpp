@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "data/SyncTime.h"
-#include "engine/Resources.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
 #include "tests/data/ProgressFixture.h"
 
 using Common::Currency;

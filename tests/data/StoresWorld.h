@@ -6,10 +6,10 @@
 #include <functional>
 #include <thread>
 
-#include "engine/Clock.h"
-#include "engine/Http.h"
-#include "engine/MainThread.h"
-#include "engine/Task.h"
+#include "engine/time/Clock.h"
+#include "engine/io/Http.h"
+#include "engine/core/MainThread.h"
+#include "engine/time/Task.h"
 #include "tests/data/ProgressFixture.h"
 
 namespace mvtest {

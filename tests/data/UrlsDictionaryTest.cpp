@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "data/UrlsDictionary.h"
-#include "engine/Http.h"
-#include "engine/Resources.h"
-#include "engine/Settings.h"
+#include "engine/io/Http.h"
+#include "engine/core/Resources.h"
+#include "engine/io/Settings.h"
 #include "server/ServerApp.h"
 #include "server/TablesEndpoint.h"
 #include "tests/data/TableServer.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/SceneManager.h"
 #include "tests/support/World.h"
 
 using namespace engine;

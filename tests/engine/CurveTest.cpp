@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/AnimationCurve.h"
-#include "engine/Gradient.h"
-#include "engine/MinMaxCurve.h"
+#include "engine/render/AnimationCurve.h"
+#include "engine/render/Gradient.h"
+#include "engine/render/MinMaxCurve.h"
 
 using namespace engine;
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Clock.h"
-#include "engine/DateTime.h"
+#include "engine/time/Clock.h"
+#include "engine/time/DateTime.h"
 #include "tests/support/World.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/Files.h"
+#include "engine/io/Files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Tweens ride the frame loop in scaled or unscaled time, and a new world drops them.
 #include <gtest/gtest.h>
 
-#include "engine/Time.h"
-#include "engine/Tween.h"
+#include "engine/time/Time.h"
+#include "engine/time/Tween.h"
 #include "tests/support/World.h"
 
 using namespace engine;

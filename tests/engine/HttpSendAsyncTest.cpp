@@ -6,8 +6,8 @@
 #include <optional>
 #include <thread>
 
-#include "engine/Http.h"
-#include "engine/Task.h"
+#include "engine/io/Http.h"
+#include "engine/time/Task.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/World.h"
 

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Http.h"
-#include "engine/MainThread.h"
+#include "engine/io/Http.h"
+#include "engine/core/MainThread.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The lifecycle order, deferred destroy, handles and delayed calls, recorded as they happen.
 #include <gtest/gtest.h>
 
-#include "engine/Application.h"
-#include "engine/Behaviour.h"
-#include "engine/Time.h"
+#include "engine/io/Application.h"
+#include "engine/core/Behaviour.h"
+#include "engine/time/Time.h"
 #include "tests/support/World.h"
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "engine/PlayerPrefs.h"
+#include "engine/io/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -15,8 +15,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "engine/Base64.h"
-#include "engine/Random.h"
+#include "engine/util/Base64.h"
+#include "engine/util/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Uuid.h"
+#include "engine/util/Uuid.h"
 
 namespace {
 

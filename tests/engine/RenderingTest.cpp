@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Material.h"
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Resources.h"
-#include "engine/Shader.h"
+#include "engine/core/Behaviour.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Shader.h"
 #include "tests/support/World.h"
 
 using namespace engine;

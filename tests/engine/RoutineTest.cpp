@@ -1,8 +1,8 @@
 // Routines over deterministic frames: waits by seconds, frames and conditions; nesting; stopping.
 #include <gtest/gtest.h>
 
-#include "engine/Behaviour.h"
-#include "engine/Time.h"
+#include "engine/core/Behaviour.h"
+#include "engine/time/Time.h"
 #include "tests/support/World.h"
 
 using namespace engine;

@@ -1,10 +1,10 @@
 // Scenes and templates from JSON files, clones with their internal references, async loading.
 #include <gtest/gtest.h>
 
-#include "engine/Behaviour.h"
-#include "engine/Resources.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/time/Time.h"
 #include "tests/support/World.h"
 
 using namespace engine;

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/Behaviour.h"
-#include "engine/Task.h"
-#include "engine/Time.h"
+#include "engine/core/Behaviour.h"
+#include "engine/time/Task.h"
+#include "engine/time/Time.h"
 #include "tests/support/World.h"
 
 using namespace engine;

@@ -1,6 +1,6 @@
 // Tweens stepped by explicit deltas: eases, value types, sequence timing at many step sizes, loops, kills,
 // links, unscaled time, and callbacks that change the tween world while it is being stepped.
-#include "engine/Tween.h"
+#include "engine/time/Tween.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 using namespace engine;
 

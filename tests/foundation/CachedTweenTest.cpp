@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Tween.h"
+#include "engine/time/Tween.h"
 #include "foundation/CachedTween.h"
 #include "tests/support/World.h"
 

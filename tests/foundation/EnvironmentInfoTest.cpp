@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Material.h"
-#include "engine/RenderSettings.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
 #include "foundation/EnvironmentInfo.h"
 #include "tests/support/World.h"
 

@@ -1,7 +1,7 @@
 // Typed events: order, owners that die, removal, the listener helper with initial values.
 #include <gtest/gtest.h>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "foundation/Event.h"
 #include "tests/support/World.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Application.h"
-#include "engine/GameObject.h"
-#include "engine/Settings.h"
+#include "engine/io/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Settings.h"
 #include "foundation/CurrencyExtensions.h"
 #include "foundation/Extensions.h"
 #include "foundation/NumberFormat.h"

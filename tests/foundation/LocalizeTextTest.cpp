@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/Application.h"
-#include "engine/GameObject.h"
-#include "engine/UIImage.h"
-#include "engine/UIText.h"
+#include "engine/io/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
 #include "foundation/Example.h"
 #include "foundation/Localizator.h"
 #include "foundation/LocalizeImage.h"

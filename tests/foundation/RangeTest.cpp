@@ -4,7 +4,7 @@
 #include <climits>
 #include <set>
 
-#include "engine/Random.h"
+#include "engine/util/Random.h"
 #include "foundation/FloatRange.h"
 #include "foundation/IntRange.h"
 

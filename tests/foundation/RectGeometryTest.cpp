@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "foundation/RectGeometry.h"
 #include "tests/support/World.h"
 

@@ -1,8 +1,8 @@
 // Scene and asset singletons: finding, making, duplicates, quitting, and the instance-changed event.
 #include <gtest/gtest.h>
 
-#include "engine/Application.h"
-#include "engine/SceneManager.h"
+#include "engine/io/Application.h"
+#include "engine/core/SceneManager.h"
 #include "foundation/JustBehaviour.h"
 #include "foundation/RoutineBehaviour.h"
 #include "foundation/SingletonAsset.h"

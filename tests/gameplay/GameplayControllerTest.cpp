@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "data/ProgressState.h"
-#include "engine/Renderer.h"
-#include "engine/Time.h"
+#include "engine/render/Renderer.h"
+#include "engine/time/Time.h"
 #include "tests/data/TableServer.h"
 #include "tests/gameplay/TowerWorld.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "data/Progress.h"
-#include "engine/Resources.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
 #include "foundation/InitFramework.h"
 #include "gameplay/Building.h"
 #include "gameplay/GameplayController.h"

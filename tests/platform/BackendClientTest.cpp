@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Http.h"
+#include "engine/io/Http.h"
 #include "platform/BackendClient.h"
-#include "engine/Base64.h"
+#include "engine/util/Base64.h"
 #include "tests/support/TestBackend.h"
 #include "tests/support/World.h"
 

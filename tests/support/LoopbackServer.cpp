@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/MainThread.h"
+#include "engine/core/MainThread.h"
 
 namespace mvtest {
 namespace {

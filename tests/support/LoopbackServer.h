@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/Http.h"
+#include "engine/io/Http.h"
 
 namespace mvtest {
 

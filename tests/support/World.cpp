@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/Boot.h"
-#include "engine/Resources.h"
+#include "engine/core/Resources.h"
 
 namespace mvtest {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
 
 namespace mvtest {
 

@@ -10,8 +10,8 @@
 
 #include "app/Boot.h"
 #include "data/LocalMediator.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
 #include "tests/tools/SlotStamp.h"
 
 namespace {

@@ -1,0 +1,144 @@
+#include "engine/core/Engine.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "engine/io/Application.h"
+#include "engine/time/Clock.h"
+#include "engine/io/Files.h"
+#include "engine/io/Http.h"
+#include "engine/io/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/io/Settings.h"
+#include "engine/time/Task.h"
+#include "engine/time/Time.h"
+#include "engine/time/Tween.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace detail {
+void RunDueDelayedCalls();
+void StepAnimations();       // engine/Animation.cpp
+void StepParticleSystems();  // engine/ParticleSystem.cpp
+void ResetDelayedCalls();
+}  // namespace detail
+
+namespace {
+std::vector<std::function<void()>>& ResetHooks() {
+  static std::vector<std::function<void()>> h;
+  return h;
+}
+}  // namespace
+
+void Engine::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
+
+void Engine::Init(const Config& config) {
+  MainThread::BindToCurrentThread();
+  // Old world first: its objects go without callbacks, its queued work is dropped.
+  Routines::Reset();
+  Tweens::Reset();
+  Tasks::Reset();
+  MainThread::Reset();
+  detail::ResetDelayedCalls();
+  WorldAccess::Reset();
+  Resources::Reset();
+  SceneManager::Reset();
+  for (auto& hook : ResetHooks()) hook();
+  Time::Reset();
+  Application::Reset();
+  PlayerPrefs::Close();
+  Settings::Clear();
+  if (config.virtualClock) Clock::UseVirtual(config.startEpoch);
+  else Clock::UseSystem();
+  if (!config.dataPath.empty()) Files::SetDataPath(config.dataPath);
+  if (!config.assetsRoot.empty()) Assets::SetRoot(config.assetsRoot);
+}
+
+void Engine::Step(float dt) {
+  if (Clock::IsVirtual()) Clock::Advance(dt);
+  Time::BeginFrame(dt);
+  Tasks::FireTimers();
+  MainThread::Drain();
+  while (Time::NextFixedStep()) {
+    WorldAccess::RunFixedUpdate();
+    Routines::Tick(Routines::Pass::Fixed);
+  }
+  Time::EndFixedSteps();
+  WorldAccess::RunStarts();
+  WorldAccess::RunUpdate();
+  Routines::Tick(Routines::Pass::Update);
+  detail::RunDueDelayedCalls();
+  detail::StepAnimations();
+  Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
+  WorldAccess::RunLateUpdate();
+  detail::StepParticleSystems();
+  Routines::Tick(Routines::Pass::EndOfFrame);
+  WorldAccess::FlushDestroyQueue();
+  SceneManager::Tick();
+  Application::ProcessQuit();
+}
+
+void Engine::StepFrames(int frames, float dt) {
+  for (int i = 0; i < frames; ++i) Step(dt);
+}
+
+bool Engine::StepUntil(const std::function<bool()>& done, int maxFrames, float dt) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    Step(dt);
+  }
+  return done();
+}
+
+long Engine::Run(long maxFrames, double targetFps, std::function<bool()> stop) {
+  using clock = std::chrono::steady_clock;
+  const bool realTime = targetFps > 0;
+  const auto frameTime = std::chrono::duration<double>(realTime ? 1.0 / targetFps : 0);
+  auto last = clock::now();
+  long frames = 0;
+  float dt = 1.f / 60;
+  while (!Application::isQuitting()) {
+    if (maxFrames > 0 && frames >= maxFrames) break;
+    if (stop && stop()) Application::Quit();
+    Step(frames == 0 ? 0.f : dt);
+    frames++;
+    if (!realTime) continue;
+    std::this_thread::sleep_until(last + frameTime);
+    auto now = clock::now();
+    dt = std::min(0.25f, static_cast<float>(std::chrono::duration<double>(now - last).count()));
+    last = now;
+  }
+  return frames;
+}
+
+void Engine::Shutdown() {
+  if (!Application::isQuitting()) {
+    Application::Quit();
+    Application::ProcessQuit();
+  }
+  std::vector<int> handles;
+  for (auto& s : WorldAccess::Scenes()) handles.push_back(s->handle);
+  for (int h : handles)
+    if (SceneData* s = WorldAccess::FindScene(h)) {
+      WorldAccess::UnloadSceneNow(*s);
+      WorldAccess::EraseScene(h);
+    }
+  WorldAccess::FlushDestroyQueue();
+  // Work still under way ends here: requests are cancelled, suspended routines and tasks are destroyed
+  // and queued continuations dropped, so nothing resumes into a world that is gone.
+  Http::Shutdown();
+  Routines::Reset();
+  Tweens::Reset();
+  Tasks::Reset();
+  MainThread::Reset();
+  // Loaded assets are objects too: release them now, while the object registry they leave still exists.
+  Resources::Reset();
+  PlayerPrefs::Save();
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+// A scene object: name, active flag, transform, ordered components, scene. Owned by the engine; game code
+// keeps Ref<GameObject>. Awake runs inside AddComponent for an active object; Start before its first
+// Update; Destroy takes effect at the end of the frame.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class GameObject final : public Object {
+  MV_OBJECT(GameObject, Object, "Engine.GameObject")
+ public:
+  // A new object in the active scene (or, while no scene is loaded, the engine's first scene).
+  static GameObject* Create(std::string name = "GameObject");
+  ~GameObject() override;
+
+  Transform* transform() const { return transform_; }
+  Scene scene() const { return Scene(sceneHandle_); }
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+  bool isTemplate() const { return sceneHandle_ == 0; }
+
+  template <class T> T* AddComponent() {
+    auto c = std::make_unique<T>();
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  Component* AddComponent(const TypeInfo& type);
+  template <class T> T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+    return out;
+  }
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto* child : transform_->children())
+      if (auto* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T> T* GetComponentInParent() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+      if (auto* c = t->gameObject()->GetComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  void SetName(std::string name) override;
+
+ private:
+  friend struct WorldAccess;
+  friend class Transform;
+  GameObject();
+  void Attach(std::unique_ptr<Component> c);
+  template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+    for (auto* child : transform_->children()) child->gameObject()->CollectInChildren<T>(out, includeInactive);
+  }
+
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  int sceneHandle_ = 0;
+  bool activeSelf_ = true;
+  bool destroyPending_ = false;
+  bool dontDestroyOnLoad_ = false;
+  size_t worldIndex_ = 0;
+};
+
+template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const {
+  return gameObject_->GetComponentInChildren<T>(inc);
+}
+template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+  return gameObject_->GetComponentsInChildren<T>(inc);
+}
+
+}  // namespace engine

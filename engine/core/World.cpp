@@ -1,0 +1,629 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/io/Log.h"
+#include "engine/core/Resources.h"
+
+namespace engine {
+namespace {
+
+struct WorldState {
+  std::vector<GameObject*> objects;     // every live scene object and template, owned here
+  std::vector<Behaviour*> behaviours;   // creation order; null where one was destroyed
+  size_t deadBehaviours = 0;
+  std::vector<ObjectHandle> startQueue;
+  std::vector<ObjectHandle> destroyQueue;
+  std::vector<std::unique_ptr<SceneData>> scenes;
+  int nextSceneHandle = 1;
+  int activeScene = 0;
+  int dontDestroyScene = 0;
+};
+
+WorldState& W() {
+  static WorldState w;
+  return w;
+}
+
+template <class F>
+void Guarded(const char* hook, Object* who, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Error(Format("{0}.{1} failed: {2}", who->GetType().shortName, hook, e.what()));
+  } catch (...) {
+    Log::Error(Format("{0}.{1} failed", who->GetType().shortName, hook));
+  }
+}
+
+void CollectPostOrder(GameObject* go, std::vector<GameObject*>& out) {
+  for (Transform* child : go->transform()->children()) CollectPostOrder(child->gameObject(), out);
+  out.push_back(go);
+}
+
+void CollectPreOrder(GameObject* go, std::vector<GameObject*>& out, bool includeInactive) {
+  if (WorldAccess::DestroyPending(go)) return;
+  if (!includeInactive && !go->activeSelf()) return;
+  out.push_back(go);
+  for (Transform* child : go->transform()->children()) CollectPreOrder(child->gameObject(), out, includeInactive);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Component, Transform
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+void Component::SetName(std::string name) {
+  if (gameObject_) gameObject_->SetName(std::move(name));
+  else Object::SetName(std::move(name));
+}
+
+void Transform::Fields(FieldVisitor& v) {
+  v("position", localPosition_)("rotation", localRotation_)("scale", localScale_);
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const {
+  Vector3 inParent = localPosition_ + localRotation_ * Vector3::Scale(localScale_, p);
+  return parent_ ? parent_->TransformPoint(inParent) : inParent;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Vector3 r = localRotation_.Inverse() * (inParent - localPosition_);
+  auto inv = [](float s) { return s != 0 ? 1.f / s : 0.f; };
+  return Vector3::Scale(r, {inv(localScale_.x), inv(localScale_.y), inv(localScale_.z)});
+}
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::SetPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+void Transform::SetRotation(Quaternion q) { localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q; }
+Vector3 Transform::lossyScale() const {
+  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+Transform* Transform::Find(const std::string& path) const {
+  auto slash = path.find('/');
+  std::string head = path.substr(0, slash);
+  for (Transform* c : children_)
+    if (c->gameObject()->name() == head)
+      return slash == std::string::npos ? c : c->Find(path.substr(slash + 1));
+  return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) {
+    if (auto* s = WorldAccess::FindScene(gameObject()->scene().handle())) {
+      auto it = std::find(s->roots.begin(), s->roots.end(), gameObject());
+      return it == s->roots.end() ? 0 : static_cast<int>(it - s->roots.begin());
+    }
+    return 0;
+  }
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  auto move = [index](auto& list, auto* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    list.erase(it);
+    size_t at = std::clamp<size_t>(static_cast<size_t>(std::max(index, 0)), 0, list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
+  };
+  if (parent_) move(parent_->children_, this);
+  else if (auto* s = WorldAccess::FindScene(gameObject()->scene().handle())) move(s->roots, gameObject());
+}
+
+void Transform::Detach() {
+  if (parent_) {
+    std::erase(parent_->children_, this);
+    parent_ = nullptr;
+  } else {
+    WorldAccess::RemoveRoot(gameObject());
+  }
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  if (newParent && newParent->IsChildOf(this)) {
+    Log::Error("Cannot parent " + gameObject()->name() + " under its own child " + newParent->gameObject()->name());
+    return;
+  }
+  GameObject* go = gameObject();
+  bool wasActive = go->activeInHierarchy();
+  Vector3 wp = position();
+  Quaternion wr = rotation();
+  Vector3 ws = lossyScale();
+  Detach();
+  if (newParent) {
+    parent_ = newParent;
+    newParent->children_.push_back(this);
+    WorldAccess::SetScene(go, newParent->gameObject()->scene().handle());
+  } else {
+    WorldAccess::AddRoot(go);
+  }
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::One();
+    auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+    localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+  }
+  bool nowActive = go->activeInHierarchy();
+  if (!wasActive && nowActive) WorldAccess::Activate(go);
+  if (wasActive && !nowActive) WorldAccess::Deactivate(go);
+}
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject() = default;
+
+GameObject::~GameObject() {
+  // Components go in reverse order of addition; the transform, first added, goes last.
+  while (!components_.empty()) components_.pop_back();
+}
+
+GameObject* GameObject::Create(std::string name) {
+  return WorldAccess::NewObject(std::move(name), WorldAccess::ActiveScene(), nullptr);
+}
+
+void GameObject::SetName(std::string name) { Object::SetName(std::move(name)); }
+
+bool GameObject::activeInHierarchy() const {
+  if (!activeSelf_ || sceneHandle_ == 0) return false;
+  if (Transform* p = transform_->parent()) return p->gameObject()->activeInHierarchy();
+  SceneData* s = WorldAccess::FindScene(sceneHandle_);
+  return s && s->loaded;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  bool was = activeInHierarchy();
+  activeSelf_ = active;
+  bool now = activeInHierarchy();
+  if (!was && now) WorldAccess::Activate(this);
+  if (was && !now) WorldAccess::Deactivate(this);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) { WorldAccess::AttachComponent(this, std::move(c), true); }
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+  if (!type.factory || !type.Is(Component::StaticType())) {
+    Log::Error("Cannot add component of type " + type.fullName);
+    return nullptr;
+  }
+  std::unique_ptr<Object> o = type.factory();
+  Component* c = static_cast<Component*>(o.release());
+  Attach(std::unique_ptr<Component>(c));
+  return c;
+}
+
+// ---------------------------------------------------------------- Behaviour
+
+Behaviour::~Behaviour() {
+  auto& w = W();
+  if (behaviourIndex_ < w.behaviours.size() && w.behaviours[behaviourIndex_] == this) {
+    w.behaviours[behaviourIndex_] = nullptr;
+    w.deadBehaviours++;
+  }
+}
+
+void Behaviour::Fields(FieldVisitor& v) { v("enabled", enabled_); }
+
+bool Behaviour::isActiveAndEnabled() const {
+  return enabled_ && gameObject() && gameObject()->activeInHierarchy();
+}
+
+void Behaviour::SetEnabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  if (!gameObject() || !gameObject()->activeInHierarchy() || !awoken()) return;
+  if (e && !enableCalled_) {
+    enableCalled_ = true;
+    Guarded("OnEnable", this, [&] { OnEnable(); });
+    if (!started_ && !startQueued_) {
+      startQueued_ = true;
+      W().startQueue.push_back(handle());
+    }
+  } else if (!e && enableCalled_) {
+    enableCalled_ = false;
+    Guarded("OnDisable", this, [&] { OnDisable(); });
+  }
+}
+
+// ---------------------------------------------------------------- World access
+
+std::vector<GameObject*>& WorldAccess::AllObjects() { return W().objects; }
+
+GameObject* WorldAccess::NewObject(std::string name, int sceneHandle, Transform* parent) {
+  auto& w = W();
+  auto* go = new GameObject();
+  go->SetName(std::move(name));
+  go->worldIndex_ = w.objects.size();
+  w.objects.push_back(go);
+  auto t = std::make_unique<Transform>();
+  go->transform_ = t.get();
+  t->gameObject_ = go;
+  t->awoken_ = true;
+  go->components_.push_back(std::move(t));
+  go->sceneHandle_ = sceneHandle;
+  if (parent) {
+    go->transform_->parent_ = parent;
+    parent->children_.push_back(go->transform_);
+    go->sceneHandle_ = parent->gameObject()->sceneHandle_;
+  } else {
+    AddRoot(go);
+  }
+  return go;
+}
+
+void WorldAccess::SetScene(GameObject* go, int sceneHandle) {
+  go->sceneHandle_ = sceneHandle;
+  for (Transform* c : go->transform()->children()) SetScene(c->gameObject(), sceneHandle);
+}
+
+void WorldAccess::RemoveRoot(GameObject* go) {
+  if (SceneData* s = FindScene(go->sceneHandle_)) std::erase(s->roots, go);
+}
+
+void WorldAccess::AddRoot(GameObject* go) {
+  if (SceneData* s = FindScene(go->sceneHandle_)) s->roots.push_back(go);
+}
+
+void WorldAccess::AttachComponent(GameObject* go, std::unique_ptr<Component> c, bool awake) {
+  Component* raw = c.get();
+  raw->gameObject_ = go;
+  go->components_.push_back(std::move(c));
+  if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    b->behaviourIndex_ = W().behaviours.size();
+    W().behaviours.push_back(b);
+  }
+  if (!awake || !go->activeInHierarchy()) return;
+  raw->awoken_ = true;
+  Guarded("Awake", raw, [&] { raw->OnAttachAwake(); });
+  auto* b = dynamic_cast<Behaviour*>(raw);
+  if (b && Object::IsAlive(b->handle()) && b->enabled_ && !b->enableCalled_ && go->activeInHierarchy()) {
+    b->enableCalled_ = true;
+    Guarded("OnEnable", b, [&] { b->OnEnable(); });
+    if (!b->started_ && !b->startQueued_) {
+      b->startQueued_ = true;
+      W().startQueue.push_back(b->handle());
+    }
+  }
+}
+
+void WorldAccess::Activate(GameObject* go) {
+  ObjectHandle h = go->handle();
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    if (c->destroyPending_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      Guarded("Awake", c, [&] { c->OnAttachAwake(); });
+      if (!Object::IsAlive(h)) return;
+    }
+    auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+    if (b && b->enabled_ && !b->enableCalled_ && go->activeInHierarchy()) {
+      b->enableCalled_ = true;
+      Guarded("OnEnable", b, [&] { b->OnEnable(); });
+      if (!Object::IsAlive(h)) return;
+      if (!b->started_ && !b->startQueued_) {
+        b->startQueued_ = true;
+        W().startQueue.push_back(b->handle());
+      }
+    }
+  }
+  std::vector<Ref<Transform>> children(go->transform()->children().begin(), go->transform()->children().end());
+  for (auto& c : children)
+    if (c && c->gameObject()->activeSelf() && c->gameObject()->activeInHierarchy()) Activate(c->gameObject());
+}
+
+void WorldAccess::Deactivate(GameObject* go) {
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+    if (!b) continue;
+    Routines::StopAll(b);
+    if (b->enableCalled_) {
+      b->enableCalled_ = false;
+      Guarded("OnDisable", b, [&] { b->OnDisable(); });
+    }
+  }
+  std::vector<Ref<Transform>> children(go->transform()->children().begin(), go->transform()->children().end());
+  for (auto& c : children)
+    if (c && c->gameObject()->activeSelf()) Deactivate(c->gameObject());
+}
+
+void WorldAccess::DestroyNow(GameObject* root) {
+  if (!root) return;
+  static std::vector<ObjectHandle> dying;  // guards against re-entry while callbacks run
+  for (auto& d : dying)
+    if (d == root->handle()) return;
+  std::vector<GameObject*> subtree;
+  CollectPostOrder(root, subtree);
+  std::vector<ObjectHandle> handles;
+  for (auto* g : subtree) {
+    g->destroyPending_ = true;
+    handles.push_back(g->handle());
+    dying.push_back(g->handle());
+  }
+  for (auto h : handles) {
+    auto* g = static_cast<GameObject*>(Object::FromHandle(h));
+    if (!g) continue;
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+      if (!b) continue;
+      Routines::StopAll(b);
+      if (b->enableCalled_) {
+        b->enableCalled_ = false;
+        Guarded("OnDisable", b, [&] { b->OnDisable(); });
+      }
+    }
+  }
+  for (auto h : handles) {
+    auto* g = static_cast<GameObject*>(Object::FromHandle(h));
+    if (!g) continue;
+    for (size_t i = g->components_.size(); i-- > 0;) {
+      if (i >= g->components_.size()) continue;
+      Component* c = g->components_[i].get();
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        Routines::StopAll(b);
+        b->CancelInvoke();
+      }
+      if (c->awoken_) Guarded("OnDestroy", c, [&] { c->OnDetachDestroy(); });
+    }
+  }
+  // Children parented into the dying tree during the callbacks go with it.
+  std::vector<GameObject*> finalTree;
+  if (Object::IsAlive(root->handle())) CollectPostOrder(root, finalTree);
+  if (Object::IsAlive(root->handle())) root->transform()->Detach();
+  for (auto* g : finalTree) {
+    auto& w = W();
+    size_t i = g->worldIndex_;
+    if (i < w.objects.size() && w.objects[i] == g) {
+      GameObject* last = w.objects.back();
+      w.objects[i] = last;
+      last->worldIndex_ = i;
+      w.objects.pop_back();
+    }
+    delete g;
+  }
+  std::erase_if(dying, [&](const ObjectHandle& d) {
+    return std::find(handles.begin(), handles.end(), d) != handles.end();
+  });
+}
+
+void WorldAccess::DestroyNow(Component* c) {
+  if (!c) return;
+  if (dynamic_cast<Transform*>(c)) {
+    Log::Error("A transform cannot be destroyed on its own; destroy its object instead.");
+    return;
+  }
+  GameObject* go = c->gameObject();
+  c->destroyPending_ = true;
+  ObjectHandle h = c->handle();
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    Routines::StopAll(b);
+    b->CancelInvoke();
+    if (b->enableCalled_) {
+      b->enableCalled_ = false;
+      Guarded("OnDisable", b, [&] { b->OnDisable(); });
+    }
+  }
+  if (Object::IsAlive(h) && c->awoken_) Guarded("OnDestroy", c, [&] { c->OnDetachDestroy(); });
+  if (!Object::IsAlive(h) || !Object::IsAlive(go->handle())) return;
+  auto& list = go->components_;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == c) {
+      auto owned = std::move(list[i]);
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+}
+
+void WorldAccess::MarkDestroy(Object* obj) {
+  if (!obj) return;
+  if (auto* go = dynamic_cast<GameObject*>(obj)) go->destroyPending_ = true;
+  else if (auto* c = dynamic_cast<Component*>(obj)) c->destroyPending_ = true;
+  W().destroyQueue.push_back(obj->handle());
+}
+
+void WorldAccess::FlushDestroyQueue() {
+  auto& w = W();
+  while (!w.destroyQueue.empty()) {
+    std::vector<ObjectHandle> batch;
+    batch.swap(w.destroyQueue);
+    for (auto h : batch) {
+      Object* o = Object::FromHandle(h);
+      if (!o) continue;  // already gone
+      if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(go);
+      else if (auto* c = dynamic_cast<Component*>(o)) DestroyNow(c);
+      else Resources::Release(o);  // an asset: its owner lets it go
+    }
+  }
+}
+
+void WorldAccess::RunStarts() {
+  auto& w = W();
+  std::vector<ObjectHandle> batch;
+  batch.swap(w.startQueue);
+  for (auto h : batch) {
+    auto* b = dynamic_cast<Behaviour*>(Object::FromHandle(h));
+    if (!b) continue;
+    b->startQueued_ = false;
+    if (b->started_ || !b->isActiveAndEnabled()) continue;
+    b->started_ = true;
+    Guarded("Start", b, [&] { b->Start(); });
+  }
+}
+
+namespace {
+template <class F>
+void ForEachRunning(F&& f) {
+  auto& w = W();
+  const size_t n = w.behaviours.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = w.behaviours[i];
+    if (b) f(b);
+  }
+  if (w.deadBehaviours > 64 && w.deadBehaviours * 2 > w.behaviours.size()) {
+    std::erase(w.behaviours, nullptr);
+    for (size_t i = 0; i < w.behaviours.size(); ++i) WorldAccess::SetBehaviourIndex(w.behaviours[i], i);
+    w.deadBehaviours = 0;
+  }
+}
+}  // namespace
+
+void WorldAccess::SetBehaviourIndex(Behaviour* b, size_t i) { b->behaviourIndex_ = i; }
+
+void WorldAccess::RunUpdate() {
+  ForEachRunning([](Behaviour* b) {
+    if (b->started_ && b->isActiveAndEnabled()) Guarded("Update", b, [&] { b->Update(); });
+  });
+}
+
+void WorldAccess::RunLateUpdate() {
+  ForEachRunning([](Behaviour* b) {
+    if (b->started_ && b->isActiveAndEnabled()) Guarded("LateUpdate", b, [&] { b->LateUpdate(); });
+  });
+}
+
+void WorldAccess::RunFixedUpdate() {
+  ForEachRunning([](Behaviour* b) {
+    if (b->started_ && b->isActiveAndEnabled()) Guarded("FixedUpdate", b, [&] { b->FixedUpdate(); });
+  });
+}
+
+void WorldAccess::Broadcast(void (*call)(Behaviour*, bool), bool arg) {
+  ForEachRunning([&](Behaviour* b) {
+    if (b->awoken() && b->gameObject()->activeInHierarchy()) Guarded("OnApplication", b, [&] { call(b, arg); });
+  });
+}
+
+void WorldAccess::BroadcastQuit() {
+  ForEachRunning([](Behaviour* b) {
+    if (b->awoken() && b->gameObject()->activeInHierarchy())
+      Guarded("OnApplicationQuit", b, [&] { b->OnApplicationQuit(); });
+  });
+}
+
+// ---------------------------------------------------------------- Scenes
+
+std::vector<std::unique_ptr<SceneData>>& WorldAccess::Scenes() { return W().scenes; }
+
+SceneData* WorldAccess::FindScene(int handle) {
+  if (handle == 0) return nullptr;
+  for (auto& s : W().scenes)
+    if (s->handle == handle) return s.get();
+  return nullptr;
+}
+
+SceneData& WorldAccess::NewScene(std::string name, std::string path, int buildIndex) {
+  auto& w = W();
+  auto s = std::make_unique<SceneData>();
+  s->handle = w.nextSceneHandle++;
+  s->name = std::move(name);
+  s->path = std::move(path);
+  s->buildIndex = buildIndex;
+  w.scenes.push_back(std::move(s));
+  return *w.scenes.back();
+}
+
+SceneData& WorldAccess::DontDestroyScene() {
+  auto& w = W();
+  if (SceneData* s = FindScene(w.dontDestroyScene)) return *s;
+  SceneData& s = NewScene("DontDestroyOnLoad", "", -1);
+  s.loaded = true;
+  w.dontDestroyScene = s.handle;
+  return s;
+}
+
+int& WorldAccess::ActiveScene() {
+  auto& w = W();
+  if (!FindScene(w.activeScene)) {
+    SceneData& s = NewScene("Untitled", "", -1);
+    s.loaded = true;
+    w.activeScene = s.handle;
+  }
+  return w.activeScene;
+}
+
+void WorldAccess::UnloadSceneNow(SceneData& s) {
+  std::vector<Ref<GameObject>> roots(s.roots.begin(), s.roots.end());
+  for (auto& r : roots)
+    if (r) DestroyNow(r.get());
+  s.loaded = false;
+}
+
+int WorldAccess::ActiveSceneRaw() { return W().activeScene; }
+void WorldAccess::SetActiveSceneRaw(int handle) { W().activeScene = handle; }
+
+void WorldAccess::EraseScene(int handle) {
+  std::erase_if(W().scenes, [handle](const std::unique_ptr<SceneData>& p) { return p->handle == handle; });
+  if (W().activeScene == handle) W().activeScene = 0;
+}
+
+void WorldAccess::Reset() {
+  auto& w = W();
+  // Everything goes without callbacks: a fresh world for the next test or run.
+  std::vector<GameObject*> objects;
+  objects.swap(w.objects);
+  for (auto* go : objects) go->components_.clear();
+  for (auto* go : objects) delete go;
+  w.behaviours.clear();
+  w.deadBehaviours = 0;
+  w.startQueue.clear();
+  w.destroyQueue.clear();
+  w.scenes.clear();
+  w.activeScene = 0;
+  w.dontDestroyScene = 0;
+}
+
+// ---------------------------------------------------------------- free functions
+
+namespace detail {
+std::vector<GameObject*> AllSceneObjects(bool includeInactive) {
+  std::vector<GameObject*> out;
+  for (auto& s : W().scenes) {
+    if (!s->loaded) continue;
+    for (auto* root : s->roots) CollectPreOrder(root, out, includeInactive);
+  }
+  return out;
+}
+}  // namespace detail
+
+void Destroy(Object* obj) { WorldAccess::MarkDestroy(obj); }
+
+void DestroyImmediate(Object* obj) {
+  if (!obj) return;
+  if (auto* go = dynamic_cast<GameObject*>(obj)) WorldAccess::DestroyNow(go);
+  else if (auto* c = dynamic_cast<Component*>(obj)) WorldAccess::DestroyNow(c);
+  else Resources::Release(obj);
+}
+
+void DontDestroyOnLoad(GameObject* go) {
+  if (!go) return;
+  if (go->transform()->parent()) go->transform()->SetParent(nullptr, true);
+  SceneData& dd = WorldAccess::DontDestroyScene();
+  if (go->scene().handle() == dd.handle) return;
+  WorldAccess::RemoveRoot(go);
+  WorldAccess::SetScene(go, dd.handle);
+  WorldAccess::AddRoot(go);
+  WorldAccess::DontDestroyFlag(go) = true;
+}
+
+}  // namespace engine

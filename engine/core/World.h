@@ -1,0 +1,64 @@
+// Engine internals: the state of the running world (objects, scenes, behaviours, the destroy queue) and
+// the lifecycle walks. Game code does not include this header.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+
+struct SceneData {
+  int handle = 0;
+  std::string name;
+  std::string path;
+  int buildIndex = -1;
+  bool loaded = false;
+  std::vector<GameObject*> roots;
+};
+
+struct WorldAccess {
+  // Objects
+  static GameObject* NewObject(std::string name, int sceneHandle, Transform* parent);
+  static void Activate(GameObject* go);    // became active in hierarchy: Awake/OnEnable, children too
+  static void Deactivate(GameObject* go);  // left the hierarchy's active state: OnDisable, routines stop
+  static void DestroyNow(GameObject* go);
+  static void DestroyNow(Component* c);
+  static void MarkDestroy(Object* obj);
+  static void FlushDestroyQueue();
+  static void SetScene(GameObject* go, int sceneHandle);
+  static void RemoveRoot(GameObject* go);
+  static void AddRoot(GameObject* go);
+  static void AttachComponent(GameObject* go, std::unique_ptr<Component> c, bool awake);
+  static std::vector<GameObject*>& AllObjects();
+  static bool& DestroyPending(GameObject* go) { return go->destroyPending_; }
+  static bool& DontDestroyFlag(GameObject* go) { return go->dontDestroyOnLoad_; }
+  static void SetActiveSelfRaw(GameObject* go, bool a) { go->activeSelf_ = a; }
+
+  // Behaviours
+  static void RunStarts();
+  static void RunUpdate();
+  static void RunLateUpdate();
+  static void RunFixedUpdate();
+  static void Broadcast(void (*call)(Behaviour*, bool), bool arg);
+  static void BroadcastQuit();
+  static void SetBehaviourIndex(Behaviour* b, size_t i);
+  static void CallPause(Behaviour* b, bool v) { b->OnApplicationPause(v); }
+  static void CallFocus(Behaviour* b, bool v) { b->OnApplicationFocus(v); }
+
+  // Scenes
+  static SceneData* FindScene(int handle);
+  static std::vector<std::unique_ptr<SceneData>>& Scenes();
+  static SceneData& NewScene(std::string name, std::string path, int buildIndex);
+  static SceneData& DontDestroyScene();
+  static int& ActiveScene();  // makes an empty scene when none is active
+  static int ActiveSceneRaw();
+  static void SetActiveSceneRaw(int handle);
+  static void EraseScene(int handle);
+  static void UnloadSceneNow(SceneData& s);
+
+  static void Reset();
+};
+
+}  // namespace engine

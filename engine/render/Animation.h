@@ -1,0 +1,146 @@
+// The legacy clip player: clips by name, each with a playing state (time, speed, weight, wrap mode), played,
+// stopped and sought by game code, advanced once a frame, and sampled onto the object's components.
+//
+// The frame loop advances every active, enabled player after the delayed calls and before the tweens and
+// LateUpdate, with the scaled frame time: each playing state moves by speed × delta, its clip's curves are
+// applied (states blended by weight), components that had values applied hear OnDidApplyAnimationProperties,
+// and then the events whose times were crossed fire. A state's time is not wrapped: a looping state runs
+// past its length (normalizedTime beyond 1) and is sampled at the wrapped time. A Once (Clamp) state that
+// reaches its end is sampled there, then stops and rewinds to 0; ClampForever keeps playing at its end.
+//
+// Events crossed in a frame fire in time order, one per crossing (a loop crossed twice fires twice), on
+// every AnimationReceiver among the player's object's components and on `onEvent`. The first frame a state
+// moves after Play also fires events at its start time.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/AnimationClip.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Signal.h"
+
+namespace engine {
+
+class Animation;
+class AnimationState;
+
+// Implemented by components that want to hear from clip players.
+class AnimationReceiver {
+ public:
+  virtual ~AnimationReceiver() = default;
+  // A clip event of a player on the same object was crossed.
+  virtual void OnAnimationEvent(const AnimationEvent& /*event*/, AnimationState& /*state*/) {}
+  // A player just wrote animated values into this component (every frame its clip plays).
+  virtual void OnDidApplyAnimationProperties() {}
+};
+
+// One clip's playback within a player. Owned by its player: a Ref to it reads as null once the clip is
+// removed or the player destroyed.
+class AnimationState : public Object {
+  MV_OBJECT(AnimationState, Object, "Engine.AnimationState")
+ public:
+  AnimationClip* clip() const { return clip_.get(); }
+  float length() const { return clip_ ? clip_->length() : 0.f; }
+
+  // Setting the time jumps there without firing the events in between.
+  float time() const { return time_; }
+  void SetTime(float t) { time_ = t; }
+  float normalizedTime() const;
+  void SetNormalizedTime(float t) { time_ = t * length(); }
+  float speed() const { return speed_; }
+  void SetSpeed(float s) { speed_ = s; }
+  // A playing state; enabling one plays it alongside the others.
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  float weight() const { return weight_; }
+  void SetWeight(float w) { weight_ = w; }
+  // Default follows the player's wrap mode, and Once when that is Default too.
+  WrapMode wrapMode() const { return wrapMode_; }
+  void SetWrapMode(WrapMode m) { wrapMode_ = m; }
+
+ private:
+  friend class Animation;
+  Ref<AnimationClip> clip_;
+  float time_ = 0;
+  float speed_ = 1;
+  float weight_ = 0;
+  bool enabled_ = false;
+  bool fresh_ = false;  // its next move also fires events at the time it starts from
+  WrapMode wrapMode_ = WrapMode::Default;
+};
+
+namespace detail {
+// The frame loop's animation pass (engine/Engine.cpp).
+void StepAnimations();
+}  // namespace detail
+
+class Animation : public Behaviour {
+  MV_OBJECT(Animation, Behaviour, "Engine.Animation")
+ public:
+  Animation();
+  ~Animation() override;
+
+  // The default clip, played by Play() and, when playAutomatically, as the player is enabled.
+  AnimationClip* clip() const { return clip_.get(); }
+  void SetClip(AnimationClip* c);
+  bool playAutomatically() const { return playAutomatically_; }
+  void SetPlayAutomatically(bool on) { playAutomatically_ = on; }
+  WrapMode wrapMode() const { return wrapMode_; }
+  void SetWrapMode(WrapMode m) { wrapMode_ = m; }
+
+  // --- Clips and their states, in the order they were added. A state is named after its clip unless
+  // added under another name.
+  void AddClip(AnimationClip* clip, const std::string& name);
+  void RemoveClip(const std::string& name);
+  AnimationClip* GetClip(const std::string& name);
+  int GetClipCount();
+  std::vector<AnimationState*> states();
+  // Null when there is no clip of that name.
+  AnimationState* operator[](const std::string& name);
+
+  // --- Playback
+  // Plays the state at its current time, with weight 1, and stops every other state. False (with a
+  // warning) when there is no such clip.
+  bool Play(const std::string& name);
+  bool Play();
+  // Stopping rewinds.
+  void Stop();
+  void Stop(const std::string& name);
+  void Rewind();
+  void Rewind(const std::string& name);
+  bool isPlaying();
+  bool IsPlaying(const std::string& name);
+  // Applies the playing states at their current times now, without moving them or firing events.
+  void Sample();
+
+  Signal<const AnimationEvent&, AnimationState&>& onEvent() { return onEvent_; }
+
+  // "clip", "clips", "playAutomatically", "wrapMode".
+  void Fields(FieldVisitor& v) override;
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  struct Fired;
+  friend void detail::StepAnimations();
+  void Sync();
+  AnimationState* Find(const std::string& name);
+  AnimationState* AddState(AnimationClip* clip, const std::string& name);
+  WrapMode EffectiveWrap(const AnimationState& s) const;
+  float SampleTime(const AnimationState& s) const;
+  void Advance(float dt);
+  void CollectEvents(AnimationState& s, double from, double to, bool closedStart, std::vector<Fired>& out);
+  void ApplyStates();
+
+  Ref<AnimationClip> clip_;
+  std::vector<Ref<AnimationClip>> clips_;
+  bool playAutomatically_ = true;
+  WrapMode wrapMode_ = WrapMode::Default;
+  bool dirty_ = true;  // clips were read from a file or changed: states follow on next use
+  std::vector<std::unique_ptr<AnimationState>> states_;
+  Signal<const AnimationEvent&, AnimationState&> onEvent_;
+};
+
+}  // namespace engine

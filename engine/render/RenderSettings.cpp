@@ -1,0 +1,30 @@
+#include "engine/render/RenderSettings.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+namespace {
+struct RenderState {
+  bool fog = false;
+  Color fogColor{0.5f, 0.5f, 0.5f, 1};
+  Ref<Material> skybox;
+};
+RenderState& S() {
+  static RenderState s;
+  static const bool registered = [] {
+    Engine::AddResetHook([] { S() = RenderState{}; });
+    return true;
+  }();
+  (void)registered;
+  return s;
+}
+}  // namespace
+
+bool RenderSettings::fog() { return S().fog; }
+void RenderSettings::SetFog(bool on) { S().fog = on; }
+Color RenderSettings::fogColor() { return S().fogColor; }
+void RenderSettings::SetFogColor(Color color) { S().fogColor = color; }
+Material* RenderSettings::skybox() { return S().skybox.get(); }
+void RenderSettings::SetSkybox(Material* material) { S().skybox = material; }
+
+}  // namespace engine

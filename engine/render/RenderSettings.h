@@ -1,0 +1,20 @@
+// The scene-wide rendering values of the rendering stand-in: fog and the skybox material. Reset with
+// every new world.
+#pragma once
+#include "engine/render/Material.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class RenderSettings {
+ public:
+  static bool fog();
+  static void SetFog(bool on);
+  static Color fogColor();
+  static void SetFogColor(Color color);
+  static Material* skybox();  // null when none is set, or once it is gone
+  static void SetSkybox(Material* material);
+};
+
+}  // namespace engine
