@@ -7,14 +7,14 @@
 #include <string>
 
 #include "app/Boot.h"
-#include "engine/io/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/io/Application.h"
 #include "engine/io/Files.h"
 #include "engine/io/Http.h"
 #include "engine/io/Log.h"
-#include "engine/util/Random.h"
-#include "engine/core/SceneManager.h"
 #include "engine/io/Settings.h"
+#include "engine/util/Random.h"
 
 namespace {
 volatile std::sig_atomic_t stopSignal = 0;

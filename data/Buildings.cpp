@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/io/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/Log.h"
 
 namespace Data {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "data/Element.h"
-#include "engine/render/Material.h"
 #include "engine/core/Math.h"
+#include "engine/render/Material.h"
 #include "foundation/SingletonAsset.h"
 
 namespace Data {

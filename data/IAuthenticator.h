@@ -7,8 +7,7 @@
 
 namespace Data {
 
-template <class TSession, class TClient>
-class IAuthenticator {
+template <class TSession, class TClient> class IAuthenticator {
  public:
   virtual ~IAuthenticator() = default;
   // The name logs show ("DeviceIdAuthenticator").

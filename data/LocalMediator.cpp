@@ -6,11 +6,11 @@
 #include <map>
 
 #include "data/ProgressState.h"
-#include "engine/time/Clock.h"
-#include "engine/time/DateTime.h"
 #include "engine/io/Files.h"
 #include "engine/io/Json.h"
 #include "engine/io/Log.h"
+#include "engine/time/Clock.h"
+#include "engine/time/DateTime.h"
 
 namespace Data {
 

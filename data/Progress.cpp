@@ -500,15 +500,13 @@ double Progress::GetQuestInitialValue(const std::string& id) const {
 
 namespace {
 // Stores the value in the current global slot and marks it dirty; false when there is no state.
-template <class T>
-bool Store(Progress::GlobalSlot* g, T Progress::GlobalSlot::*field, T value) {
+template <class T> bool Store(Progress::GlobalSlot* g, T Progress::GlobalSlot::*field, T value) {
   if (!g) return false;
   g->*field = value;
   g->SetDirty();
   return true;
 }
-template <class T>
-T Read(const Progress::GlobalSlot* g, T Progress::GlobalSlot::*field) {
+template <class T> T Read(const Progress::GlobalSlot* g, T Progress::GlobalSlot::*field) {
   return g ? g->*field : T{};
 }
 }  // namespace

@@ -11,16 +11,15 @@
 #include "data/RemoteTable.h"
 #include "engine/io/Http.h"
 #include "engine/io/Log.h"
-#include "engine/time/Routine.h"
 #include "engine/io/Settings.h"
+#include "engine/time/Routine.h"
 #include "foundation/Event.h"
 #include "foundation/JustBehaviour.h"
 #include "foundation/SingletonAsset.h"
 
 namespace Common {
 
-template <class T>
-class RemoteData : public SingletonAsset<T> {
+template <class T> class RemoteData : public SingletonAsset<T> {
  public:
   enum class FetchBehaviour : int32_t {
     Manual = 0,

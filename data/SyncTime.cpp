@@ -7,11 +7,11 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/time/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Http.h"
 #include "engine/io/Log.h"
 #include "engine/io/Settings.h"
+#include "engine/time/Clock.h"
 #include "engine/time/Task.h"
 
 namespace Data {

@@ -7,11 +7,11 @@
 
 #include "data/DeviceIdAuthenticator.h"
 #include "data/JSONHelper.h"
-#include "engine/time/Clock.h"
 #include "engine/io/Http.h"
 #include "engine/io/Log.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Settings.h"
+#include "engine/time/Clock.h"
 
 namespace Data {
 namespace {

@@ -1,12 +1,12 @@
 #include "engine/RegisterTypes.h"
 
-#include "engine/render/Animation.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Animation.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/Resources.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 

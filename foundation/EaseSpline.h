@@ -2,8 +2,8 @@
 // `startOut`, arrives from `finishIn` and ends at `finish`. Set in the editor and handed to the tween
 // library through AsEase().
 #pragma once
-#include "engine/time/Ease.h"
 #include "engine/core/FieldVisitor.h"
+#include "engine/time/Ease.h"
 
 namespace Common {
 

@@ -2,8 +2,8 @@
 // the ground colour so the horizon melts into the ground.
 #pragma once
 #include "engine/core/FieldVisitor.h"
-#include "engine/render/Material.h"
 #include "engine/core/Math.h"
+#include "engine/render/Material.h"
 
 namespace Common {
 

@@ -11,11 +11,12 @@ namespace Common {
 
 using engine::ListenerId;
 
-template <class... A>
-class EventConcrete {
+template <class... A> class EventConcrete {
  public:
   using Listener = std::function<void(A...)>;
-  ListenerId AddListener(const engine::Object* owner, Listener fn) { return signal_.Add(std::move(fn), owner); }
+  ListenerId AddListener(const engine::Object* owner, Listener fn) {
+    return signal_.Add(std::move(fn), owner);
+  }
   ListenerId AddListener(Listener fn) { return signal_.Add(std::move(fn)); }
   bool RemoveListener(ListenerId id) { return signal_.Remove(id); }
   void RemoveAllListeners() { signal_.Clear(); }
@@ -37,14 +38,16 @@ class EventVector2 : public EventConcrete<engine::Vector2> {};
 // Subscribe and draw the first state in one call: the listener is added (when the event exists) and
 // then called at once with the initial values (when the listener exists).
 struct ExtensionsEvent {
-  template <class... A, class F, class... V>
-  static void AddListener(EventConcrete<A...>* event, const engine::Object* owner, F&& listener, V&&... initial) {
+  template <class... A, class F, class... V> static void AddListener(EventConcrete<A...>* event,
+                                                                     const engine::Object* owner,
+                                                                     F&& listener, V&&... initial) {
     std::function<void(A...)> fn(std::forward<F>(listener));
     if (event) event->AddListener(owner, fn);
     if (fn) fn(std::forward<V>(initial)...);
   }
-  template <class... A, class F, class... V>
-  static void AddListener(EventConcrete<A...>& event, const engine::Object* owner, F&& listener, V&&... initial) {
+  template <class... A, class F, class... V> static void AddListener(EventConcrete<A...>& event,
+                                                                     const engine::Object* owner,
+                                                                     F&& listener, V&&... initial) {
     AddListener(&event, owner, std::forward<F>(listener), std::forward<V>(initial)...);
   }
 };

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/io/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/io/Log.h"
 #include "foundation/Localizator.h"
 #include "foundation/TextCase.h"
 

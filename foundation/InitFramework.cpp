@@ -10,7 +10,7 @@ namespace Common {
 namespace {
 struct Ready {
   std::set<std::pair<uint32_t, uint32_t>> objects;  // engine objects by handle: an address may be reused
-  std::set<const IInitIndicator*> plain;           // indicators that are not engine objects
+  std::set<const IInitIndicator*> plain;            // indicators that are not engine objects
   bool registered = false;
 };
 Ready& R() {
@@ -37,8 +37,10 @@ void InitFramework::SetInitialized(IInitIndicator* indicator) {
     added = R().objects.insert({o->handle().slot, o->handle().generation}).second;
   else
     added = R().plain.insert(indicator).second;
-  if (added) engine::Log::Info(FullName(indicator) + " is initialized");
-  else engine::Log::Warning(FullName(indicator) + " is initialized again");
+  if (added)
+    engine::Log::Info(FullName(indicator) + " is initialized");
+  else
+    engine::Log::Warning(FullName(indicator) + " is initialized again");
   indicator->OnInitialized().Invoke();
 }
 
@@ -48,6 +50,8 @@ bool InitFramework::IsInitialized(const IInitIndicator* indicator) {
   return R().plain.count(indicator) > 0;
 }
 
-bool InitFramework::IsInitialized(engine::ObjectHandle h) { return R().objects.count({h.slot, h.generation}) > 0; }
+bool InitFramework::IsInitialized(engine::ObjectHandle h) {
+  return R().objects.count({h.slot, h.generation}) > 0;
+}
 
 }  // namespace Common

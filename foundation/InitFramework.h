@@ -20,8 +20,7 @@ class IInitIndicator {
 };
 
 // Marker: the declaring class waits for T.
-template <class T>
-class IDependOnInit {};
+template <class T> class IDependOnInit {};
 
 class InitFramework {
  public:
@@ -31,8 +30,7 @@ class InitFramework {
   static bool IsInitialized(engine::ObjectHandle handle);
 
   // Asset form: the callback runs now if T is ready, else at each of T's later announcements.
-  template <class T, class Self>
-  static void AfterInit(Self* self, std::function<void()> callback) {
+  template <class T, class Self> static void AfterInit(Self* self, std::function<void()> callback) {
     static_assert(std::is_base_of_v<IDependOnInit<T>, Self>, "declare IDependOnInit<T> to wait for T");
     static_assert(std::is_base_of_v<SingletonAsset<T>, T>, "the asset form waits for an asset singleton");
     T* instance = T::Instance();
@@ -43,8 +41,7 @@ class InitFramework {
     }
     instance->OnInitialized().AddListener(OwnerOf(self), std::move(callback));
   }
-  template <class T, class Self>
-  static void AfterInit(Self* self, std::function<void(T*)> callback) {
+  template <class T, class Self> static void AfterInit(Self* self, std::function<void(T*)> callback) {
     AfterInit<T>(self, std::function<void()>([callback = std::move(callback)] { callback(T::Instance()); }));
   }
 
@@ -57,8 +54,10 @@ class InitFramework {
     const engine::Object* owner = OwnerOf(self);
     if (T::IsInstanced()) {
       T* instance = T::Instance();
-      if (IsInitialized(instance)) callback();
-      else instance->OnInitialized().AddListener(owner, std::move(callback));
+      if (IsInitialized(instance))
+        callback();
+      else
+        instance->OnInitialized().AddListener(owner, std::move(callback));
       return;
     }
     auto watcher = std::make_shared<ListenerId>(0);
@@ -76,10 +75,11 @@ class InitFramework {
   }
 
  private:
-  template <class Self>
-  static const engine::Object* OwnerOf(Self* self) {
-    if constexpr (std::is_base_of_v<engine::Object, Self>) return self;
-    else return nullptr;
+  template <class Self> static const engine::Object* OwnerOf(Self* self) {
+    if constexpr (std::is_base_of_v<engine::Object, Self>)
+      return self;
+    else
+      return nullptr;
   }
 };
 

@@ -3,9 +3,9 @@
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
 #include "engine/io/Log.h"
 #include "engine/io/PlayerPrefs.h"
-#include "engine/core/Resources.h"
 #include "foundation/TextCase.h"
 
 namespace Common {

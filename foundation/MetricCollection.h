@@ -12,8 +12,7 @@
 
 namespace Common {
 
-template <class T>
-class MetricCollection {
+template <class T> class MetricCollection {
  public:
   struct MeasuredElement {
     float measurement;

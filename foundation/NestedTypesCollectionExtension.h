@@ -11,8 +11,7 @@
 
 namespace Common {
 
-template <class N>
-class INestedTypeInstancesCollection {
+template <class N> class INestedTypeInstancesCollection {
  public:
   virtual ~INestedTypeInstancesCollection() = default;
   virtual void AddNestedTypeInstance(N* instance) = 0;
@@ -25,29 +24,13 @@ struct NestedTypesCollectionExtension {
   }
 
  private:
-  template <class T>
-  struct Pointee {
-    using type = void;
-  };
-  template <class T>
-  struct Pointee<T*> {
-    using type = T;
-  };
-  template <class T, class D>
-  struct Pointee<std::unique_ptr<T, D>> {
-    using type = T;
-  };
-  template <class T>
-  struct Pointee<std::shared_ptr<T>> {
-    using type = T;
-  };
-  template <class T>
-  struct Pointee<engine::Ref<T>> {
-    using type = T;
-  };
+  template <class T> struct Pointee { using type = void; };
+  template <class T> struct Pointee<T*> { using type = T; };
+  template <class T, class D> struct Pointee<std::unique_ptr<T, D>> { using type = T; };
+  template <class T> struct Pointee<std::shared_ptr<T>> { using type = T; };
+  template <class T> struct Pointee<engine::Ref<T>> { using type = T; };
 
-  template <class N, class M>
-  static void Offer(INestedTypeInstancesCollection<N>& collection, M& member) {
+  template <class N, class M> static void Offer(INestedTypeInstancesCollection<N>& collection, M& member) {
     using Held = std::remove_cv_t<M>;
     using Target = typename Pointee<Held>::type;
     if constexpr (!std::is_void_v<Target> && std::is_base_of_v<N, std::remove_cv_t<Target>>) {

@@ -17,8 +17,7 @@
 namespace Common {
 
 // One pooled clone as the pool hands it out; derive to keep per-item state beside it.
-template <class T>
-class Poolable {
+template <class T> class Poolable {
  public:
   virtual ~Poolable() = default;
   engine::Ref<T> Item;

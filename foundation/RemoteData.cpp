@@ -5,8 +5,8 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/util/Format.h"
 #include "engine/io/Http.h"
+#include "engine/util/Format.h"
 #include "foundation/RoutineBehaviour.h"
 #include "foundation/SmallExtensions.h"
 
@@ -209,8 +209,8 @@ std::string RemoteData::ColumnLetters(int column) {
 }
 
 std::string RemoteData::GetTableAddress(int row, int column) {
-  return ColumnLetters(column) + std::to_string(static_cast<long>(row) + 1) + "~(" + std::to_string(row) + "," +
-         (column < 0 ? std::string("*") : std::to_string(column)) + ")";
+  return ColumnLetters(column) + std::to_string(static_cast<long>(row) + 1) + "~(" + std::to_string(row) +
+         "," + (column < 0 ? std::string("*") : std::to_string(column)) + ")";
 }
 
 bool RemoteData::TryGetInt(std::string_view text, int& value) {
@@ -259,9 +259,8 @@ RemoteData::Table RemoteData::SplitRows(std::string_view body, char separator, b
   size_t start = 0;
   while (true) {
     size_t end = body.find('\n', start);
-    std::string_view line =
-        TrimLine(body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start),
-                 trimSpaces);
+    std::string_view line = TrimLine(
+        body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start), trimSpaces);
     Row row;
     size_t cellStart = 0;
     while (true) {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/io/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/io/Log.h"
 #include "engine/time/Routine.h"
 #include "foundation/Event.h"
 

@@ -4,14 +4,13 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/io/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/io/Log.h"
 #include "foundation/SingletonBehaviour.h"
 
 namespace Common {
 
-template <class T>
-class SingletonAsset : public engine::DataAsset {
+template <class T> class SingletonAsset : public engine::DataAsset {
  public:
   static T* Instance() {
     auto& held = Held();

@@ -7,8 +7,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
-#include "engine/io/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/io/Log.h"
 #include "foundation/Event.h"
 
 namespace Common {
@@ -19,8 +19,7 @@ class SingletonUtility {
   static bool IsApplicationQuit;
 };
 
-template <class T>
-class SingletonBehaviour : public engine::Behaviour {
+template <class T> class SingletonBehaviour : public engine::Behaviour {
  public:
   static T* Instance();
   static bool IsInstanced() { return static_cast<bool>(Statics().instance); }
@@ -59,8 +58,7 @@ class SingletonBehaviour : public engine::Behaviour {
   static const std::string& ShortName() { return T::StaticType().shortName; }
 };
 
-template <class T>
-T* SingletonBehaviour<T>::Instance() {
+template <class T> T* SingletonBehaviour<T>::Instance() {
   if (T* held = Statics().instance.get()) return held;
   Store(engine::FindObjectOfType<T>());
   if (SingletonUtility::IsApplicationQuit) return Statics().instance.get();
@@ -76,13 +74,14 @@ T* SingletonBehaviour<T>::Instance() {
     Store(go->AddComponent<T>());
     engine::Log::Info(ShortName() + " instanced from scratch.");
   }
-  if (T* held = Statics().instance.get()) held->gameObject()->SetName(ShortName());
-  else engine::Log::Error(ShortName() + " cannot be instanced.");
+  if (T* held = Statics().instance.get())
+    held->gameObject()->SetName(ShortName());
+  else
+    engine::Log::Error(ShortName() + " cannot be instanced.");
   return Statics().instance.get();
 }
 
-template <class T>
-void SingletonBehaviour<T>::Awake() {
+template <class T> void SingletonBehaviour<T>::Awake() {
   T* self = static_cast<T*>(this);
   if (Statics().instance.get() == self) return;
   if (Statics().instance) {
@@ -97,8 +96,7 @@ void SingletonBehaviour<T>::Awake() {
   }
 }
 
-template <class T>
-void SingletonBehaviour<T>::OnDestroy() {
+template <class T> void SingletonBehaviour<T>::OnDestroy() {
   if (Statics().instance.get() == static_cast<T*>(this)) Store(nullptr);
 }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/io/Http.h"
 #include "engine/core/Math.h"
+#include "engine/io/Http.h"
 #include "engine/util/Random.h"
 
 namespace Common {
@@ -36,7 +36,8 @@ struct ExtensionsList {
   }
   template <class T> static void Shuffle(std::vector<T>& list) {
     const int n = static_cast<int>(list.size());
-    for (int i = 0; i < n; ++i) std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(engine::Random::Range(0, n))]);
+    for (int i = 0; i < n; ++i)
+      std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(engine::Random::Range(0, n))]);
   }
 };
 

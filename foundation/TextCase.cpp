@@ -145,8 +145,7 @@ bool TextCase::IsLetter(char32_t c) {
 }
 
 namespace {
-template <class F>
-std::string MapEach(std::string_view text, F&& map) {
+template <class F> std::string MapEach(std::string_view text, F&& map) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {

@@ -8,8 +8,8 @@
 
 #include "data/Element.h"
 #include "engine/core/Behaviour.h"
-#include "engine/render/MaterialPropertyBlock.h"
 #include "engine/core/Math.h"
+#include "engine/render/MaterialPropertyBlock.h"
 
 namespace Gameplay {
 

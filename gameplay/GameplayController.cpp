@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "data/Buildings.h"
-#include "engine/io/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/Log.h"
 #include "engine/time/Time.h"
 #include "foundation/Ease.h"
 

@@ -1,7 +1,7 @@
 #include "gameplay/NextSceneLoader.h"
 
-#include "engine/io/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/Log.h"
 
 namespace Gameplay {
 

@@ -32,12 +32,18 @@ BackendErrorKind ClassifyTransport(const std::string& error) {
 
 const char* ToString(BackendErrorKind kind) {
   switch (kind) {
-    case BackendErrorKind::Server: return "Server";
-    case BackendErrorKind::Http: return "Http";
-    case BackendErrorKind::Socket: return "Socket";
-    case BackendErrorKind::Timeout: return "Timeout";
-    case BackendErrorKind::Web: return "Web";
-    case BackendErrorKind::Protocol: return "Protocol";
+    case BackendErrorKind::Server:
+      return "Server";
+    case BackendErrorKind::Http:
+      return "Http";
+    case BackendErrorKind::Socket:
+      return "Socket";
+    case BackendErrorKind::Timeout:
+      return "Timeout";
+    case BackendErrorKind::Web:
+      return "Web";
+    case BackendErrorKind::Protocol:
+      return "Protocol";
   }
   return "Unknown";
 }

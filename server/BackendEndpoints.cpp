@@ -190,11 +190,18 @@ void BackendEndpoints::SignIn(const httplib::Request& req, httplib::Response& re
   auto found = store_.FindOrCreateDevice(*deviceId, username, createParam == "true",
                                          static_cast<int64_t>(std::floor(now * 1000)), account);
   switch (found) {
-    case BackendStore::Lookup::Missing: Fail(res, 404, "no account for this device"); return;
-    case BackendStore::Lookup::NameTaken: Fail(res, 409, "the user name is taken"); return;
-    case BackendStore::Lookup::Failed: Fail(res, 500, "storage failure"); return;
+    case BackendStore::Lookup::Missing:
+      Fail(res, 404, "no account for this device");
+      return;
+    case BackendStore::Lookup::NameTaken:
+      Fail(res, 409, "the user name is taken");
+      return;
+    case BackendStore::Lookup::Failed:
+      Fail(res, 500, "storage failure");
+      return;
     case BackendStore::Lookup::Found:
-    case BackendStore::Lookup::Created: break;
+    case BackendStore::Lookup::Created:
+      break;
   }
   SessionClaims claims;
   claims.userId = account.userId;
@@ -222,10 +229,15 @@ std::string BackendEndpoints::Caller(const httplib::Request& req, httplib::Respo
   }
   SessionClaims claims;
   switch (signer_.Verify(std::string_view(auth).substr(7), Now(), claims)) {
-    case SessionSigner::Check::Valid: break;
-    case SessionSigner::Check::Expired: Fail(res, 401, "the session has expired"); return {};
+    case SessionSigner::Check::Valid:
+      break;
+    case SessionSigner::Check::Expired:
+      Fail(res, 401, "the session has expired");
+      return {};
     case SessionSigner::Check::Malformed:
-    case SessionSigner::Check::BadSignature: Fail(res, 401, "the session token is invalid"); return {};
+    case SessionSigner::Check::BadSignature:
+      Fail(res, 401, "the session token is invalid");
+      return {};
   }
   if (!store_.UserExists(claims.userId)) {
     Fail(res, 401, "the session's user does not exist");

@@ -95,8 +95,7 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
           if (ep) std::rethrow_exception(ep);
         } catch (const std::exception& e) {
           what = e.what();
-        } catch (...) {
-        }
+        } catch (...) {}
         engine::Log::ErrorFormat("mirthvale-server: {0} {1} failed: {2}", req.method, req.path, what);
         res.status = 500;
         res.body.clear();

@@ -91,7 +91,8 @@ std::string SessionSigner::Sign(std::string_view signedPart) const {
 }
 
 std::string SessionSigner::Issue(const SessionClaims& claims) const {
-  std::string signedPart = engine::Base64::EncodeUrl(kHeader) + "." + engine::Base64::EncodeUrl(Payload(claims));
+  std::string signedPart =
+      engine::Base64::EncodeUrl(kHeader) + "." + engine::Base64::EncodeUrl(Payload(claims));
   return signedPart + "." + Sign(signedPart);
 }
 

@@ -73,11 +73,20 @@ std::string Parse(int argc, char** argv, Flags& f) {
       f.garbage = true;
       continue;
     }
-    constexpr std::string_view kValueFlags[] = {"--host",        "--port",       "--cert",
-                                                "--key",         "--delay",      "--time-offset",
-                                                "--fail-status", "--fail-count", "--drop-count",
-                                                "--db",          "--server-key", "--session-secret-file",
-                                                "--session-seconds", "--tables-dir"};
+    constexpr std::string_view kValueFlags[] = {"--host",
+                                                "--port",
+                                                "--cert",
+                                                "--key",
+                                                "--delay",
+                                                "--time-offset",
+                                                "--fail-status",
+                                                "--fail-count",
+                                                "--drop-count",
+                                                "--db",
+                                                "--server-key",
+                                                "--session-secret-file",
+                                                "--session-seconds",
+                                                "--tables-dir"};
     if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) == std::end(kValueFlags)) {
       return "unknown flag " + std::string(flag);
     }

@@ -2,10 +2,10 @@
 
 #include <list>
 
-#include "engine/io/Log.h"
 #include "engine/core/ObjectTree.h"
-#include "engine/time/Time.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 

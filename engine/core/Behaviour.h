@@ -23,7 +23,8 @@ class Behaviour : public Component {
   void StopAllCoroutines();
 
   // Keyed delayed calls: a new call with the same key replaces the pending one.
-  void Invoke(const std::string& key, double delaySeconds, std::function<void()> action, bool unscaled = false);
+  void Invoke(const std::string& key, double delaySeconds, std::function<void()> action,
+              bool unscaled = false);
   void CancelInvoke(const std::string& key);
   void CancelInvoke();
   bool IsInvoking(const std::string& key) const;

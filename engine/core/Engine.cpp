@@ -4,20 +4,20 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/MainThread.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/io/Application.h"
-#include "engine/time/Clock.h"
 #include "engine/io/Files.h"
 #include "engine/io/Http.h"
 #include "engine/io/Log.h"
-#include "engine/core/MainThread.h"
 #include "engine/io/PlayerPrefs.h"
-#include "engine/core/Resources.h"
-#include "engine/core/SceneManager.h"
 #include "engine/io/Settings.h"
+#include "engine/time/Clock.h"
 #include "engine/time/Task.h"
 #include "engine/time/Time.h"
 #include "engine/time/Tween.h"
-#include "engine/core/World.h"
 
 namespace engine {
 
@@ -53,8 +53,10 @@ void Engine::Init(const Config& config) {
   Application::Reset();
   PlayerPrefs::Close();
   Settings::Clear();
-  if (config.virtualClock) Clock::UseVirtual(config.startEpoch);
-  else Clock::UseSystem();
+  if (config.virtualClock)
+    Clock::UseVirtual(config.startEpoch);
+  else
+    Clock::UseSystem();
   if (!config.dataPath.empty()) Files::SetDataPath(config.dataPath);
   if (!config.assetsRoot.empty()) Assets::SetRoot(config.assetsRoot);
 }

@@ -11,9 +11,9 @@ namespace engine {
 class Engine {
  public:
   struct Config {
-    std::string dataPath;       // empty: the user's data home
-    std::string assetsRoot;     // empty: MIRTHVALE_ASSETS or the source tree's assets
-    bool virtualClock = false;  // tests: time moves only with Step
+    std::string dataPath;            // empty: the user's data home
+    std::string assetsRoot;          // empty: MIRTHVALE_ASSETS or the source tree's assets
+    bool virtualClock = false;       // tests: time moves only with Step
     double startEpoch = 1798761600;  // 2027-01-01 00:00:00 UTC, the virtual clock's start
   };
 

@@ -11,9 +11,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/io/Json.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/io/Json.h"
 
 namespace engine {
 
@@ -34,7 +34,9 @@ template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type 
 template <class T> struct IsStringMap : std::false_type {};
 template <class V> struct IsStringMap<std::map<std::string, V>> : std::true_type {};
 template <class T>
-concept HasFields = requires(T& t, FieldVisitor& v) { t.Fields(v); };
+concept HasFields = requires(T& t, FieldVisitor& v) {
+  t.Fields(v);
+};
 
 class FieldVisitor {
  public:
@@ -49,8 +51,7 @@ class FieldVisitor {
   JsonAllocator& allocator() { return *alloc_; }
   RefCodec* refs() { return refs_; }
 
-  template <class T>
-  FieldVisitor& operator()(const char* name, T& value) {
+  template <class T> FieldVisitor& operator()(const char* name, T& value) {
     if (mode_ == Mode::Read) {
       if (!node_->IsObject()) return *this;
       auto it = node_->FindMember(name);
@@ -62,16 +63,18 @@ class FieldVisitor {
     return *this;
   }
 
-  template <class T>
-  void Decode(const JsonValue& j, T& v) {
+  template <class T> void Decode(const JsonValue& j, T& v) {
     if constexpr (std::is_same_v<T, bool>) {
       if (j.IsBool()) v = j.GetBool();
     } else if constexpr (std::is_enum_v<T>) {
       if (j.IsInt64()) v = static_cast<T>(j.GetInt64());
     } else if constexpr (std::is_integral_v<T>) {
-      if (j.IsInt64()) v = static_cast<T>(j.GetInt64());
-      else if (j.IsUint64()) v = static_cast<T>(j.GetUint64());
-      else if (j.IsDouble() && std::isfinite(j.GetDouble())) v = static_cast<T>(j.GetDouble());
+      if (j.IsInt64())
+        v = static_cast<T>(j.GetInt64());
+      else if (j.IsUint64())
+        v = static_cast<T>(j.GetUint64());
+      else if (j.IsDouble() && std::isfinite(j.GetDouble()))
+        v = static_cast<T>(j.GetDouble());
     } else if constexpr (std::is_floating_point_v<T>) {
       if (j.IsNumber()) v = static_cast<T>(j.GetDouble());
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -91,8 +94,10 @@ class FieldVisitor {
         Floats(j, &v.x, 4);
       }
     } else if constexpr (std::is_same_v<T, Color>) {
-      if (j.IsString()) Color::TryParseHtml(j.GetString(), v);
-      else Floats(j, &v.r, j.IsArray() && j.Size() == 3 ? 3 : 4);
+      if (j.IsString())
+        Color::TryParseHtml(j.GetString(), v);
+      else
+        Floats(j, &v.r, j.IsArray() && j.Size() == 3 ? 3 : 4);
     } else if constexpr (std::is_same_v<T, Rect>) {
       Floats(j, &v.x, 4);
     } else if constexpr (std::is_same_v<T, Vector2Int>) {
@@ -129,8 +134,7 @@ class FieldVisitor {
     }
   }
 
-  template <class T>
-  JsonValue Encode(const T& v) {
+  template <class T> JsonValue Encode(const T& v) {
     if constexpr (std::is_same_v<T, bool>) {
       return JsonValue(v);
     } else if constexpr (std::is_enum_v<T>) {
@@ -147,7 +151,8 @@ class FieldVisitor {
       return FloatArray(&v.x, 2);
     } else if constexpr (std::is_same_v<T, Vector3>) {
       return FloatArray(&v.x, 3);
-    } else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion> || std::is_same_v<T, Rect>) {
+    } else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion> ||
+                         std::is_same_v<T, Rect>) {
       return FloatArray(&v.x, 4);
     } else if constexpr (std::is_same_v<T, Color>) {
       return FloatArray(&v.r, 4);
@@ -167,8 +172,10 @@ class FieldVisitor {
     } else if constexpr (IsVector<T>::value) {
       JsonValue a(rapidjson::kArrayType);
       for (const auto& e : v) {
-        if constexpr (std::is_same_v<typename T::value_type, bool>) a.PushBack(JsonValue(static_cast<bool>(e)), *alloc_);
-        else a.PushBack(Encode(e), *alloc_);
+        if constexpr (std::is_same_v<typename T::value_type, bool>)
+          a.PushBack(JsonValue(static_cast<bool>(e)), *alloc_);
+        else
+          a.PushBack(Encode(e), *alloc_);
       }
       return a;
     } else if constexpr (IsStringMap<T>::value) {
@@ -186,8 +193,7 @@ class FieldVisitor {
   }
 
  private:
-  template <class F>
-  void Sub(const JsonValue& j, F&& f) {
+  template <class F> void Sub(const JsonValue& j, F&& f) {
     FieldVisitor s(Mode::Read, const_cast<JsonValue&>(j), *alloc_, refs_);
     f(s);
   }

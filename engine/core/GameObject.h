@@ -74,7 +74,8 @@ class GameObject final : public Object {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
-    for (auto* child : transform_->children()) child->gameObject()->CollectInChildren<T>(out, includeInactive);
+    for (auto* child : transform_->children())
+      child->gameObject()->CollectInChildren<T>(out, includeInactive);
   }
 
   Transform* transform_ = nullptr;
@@ -90,7 +91,9 @@ template <class T> T* Component::GetComponent() const { return gameObject_->GetC
 template <class T> T* Component::GetComponentInChildren(bool inc) const {
   return gameObject_->GetComponentInChildren<T>(inc);
 }
-template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <class T> T* Component::GetComponentInParent() const {
+  return gameObject_->GetComponentInParent<T>();
+}
 template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
   return gameObject_->GetComponentsInChildren<T>(inc);
 }

@@ -9,7 +9,7 @@ namespace engine {
 class MainThread {
  public:
   static void Post(std::function<void()> action);  // any thread
-  static void Drain();                              // main thread, once per frame
+  static void Drain();                             // main thread, once per frame
   static bool IsMainThread();
   static void BindToCurrentThread();
   // Drops queued actions and bumps the generation, so a late post from a previous test world is ignored.

@@ -24,19 +24,25 @@ Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-  return AngleAxis(yDeg, Vector3::Up()) * AngleAxis(xDeg, Vector3::Right()) * AngleAxis(zDeg, Vector3::Forward());
+  return AngleAxis(yDeg, Vector3::Up()) * AngleAxis(xDeg, Vector3::Right()) *
+         AngleAxis(zDeg, Vector3::Forward());
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
   t = Mathf::Clamp01(t);
   float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-  if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+  if (d < 0) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    d = -d;
+  }
   float wa, wb;
   if (d > 0.9995f) {
-    wa = 1 - t; wb = t;
+    wa = 1 - t;
+    wb = t;
   } else {
     float th = std::acos(d), s = std::sin(th);
-    wa = std::sin((1 - t) * th) / s; wb = std::sin(t * th) / s;
+    wa = std::sin((1 - t) * th) / s;
+    wb = std::sin(t * th) / s;
   }
   Quaternion r{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
   float n = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
@@ -61,7 +67,10 @@ bool Color::TryParseHtml(std::string_view t, Color& out) {
     unsigned b = 0;
     for (size_t k = 0; k < 2; ++k) {
       char c = t[1 + i * 2 + k];
-      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int d = c >= '0' && c <= '9'   ? c - '0'
+              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                     : -1;
       if (d < 0) return false;
       b = b * 16 + static_cast<unsigned>(d);
     }
@@ -97,7 +106,9 @@ Vector3 SmoothDamp(Vector3 c, Vector3 t, Vector3& v, float st, float dt, float m
 }
 }  // namespace Mathf
 
-std::ostream& operator<<(std::ostream& os, const Vector2& v) { return os << "(" << v.x << ", " << v.y << ")"; }
+std::ostream& operator<<(std::ostream& os, const Vector2& v) {
+  return os << "(" << v.x << ", " << v.y << ")";
+}
 std::ostream& operator<<(std::ostream& os, const Vector3& v) {
   return os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
 }

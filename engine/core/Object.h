@@ -51,11 +51,10 @@ class Object {
   int instanceId_;
 };
 
-template <class T>
-class Ref {
+template <class T> class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT
+  Ref(std::nullptr_t) {}    // NOLINT
   Ref(T* p) { Assign(p); }  // NOLINT: handles are made from raw pointers everywhere
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) {  // NOLINT
@@ -69,7 +68,10 @@ class Ref {
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
   bool operator==(const T* p) const { return get() == p; }
-  void reset() { ptr_ = nullptr; h_ = {}; }
+  void reset() {
+    ptr_ = nullptr;
+    h_ = {};
+  }
   ObjectHandle handle() const { return h_; }
 
  private:
@@ -81,15 +83,9 @@ class Ref {
   ObjectHandle h_;
 };
 
-template <class T, class U>
-Ref<T> RefCast(const Ref<U>& r) {
-  return Ref<T>(dynamic_cast<T*>(r.get()));
-}
+template <class T, class U> Ref<T> RefCast(const Ref<U>& r) { return Ref<T>(dynamic_cast<T*>(r.get())); }
 
 // The null test game code writes as `obj == null`: a raw pointer is only checked for null, a handle for life.
-template <class T>
-bool IsNull(const Ref<T>& r) {
-  return !r;
-}
+template <class T> bool IsNull(const Ref<T>& r) { return !r; }
 
 }  // namespace engine

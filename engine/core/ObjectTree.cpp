@@ -1,8 +1,8 @@
 #include "engine/core/ObjectTree.h"
 
-#include "engine/io/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 namespace {
@@ -82,7 +82,8 @@ Object* ObjectTree::Resolve(Object* found, const TypeInfo& type) {
       if (c->GetType().Is(type)) return c.get();
     return nullptr;
   }
-  if (auto* c = dynamic_cast<Component*>(found); c && &type == &GameObject::StaticType()) return c->gameObject();
+  if (auto* c = dynamic_cast<Component*>(found); c && &type == &GameObject::StaticType())
+    return c->gameObject();
   return nullptr;
 }
 
@@ -92,7 +93,8 @@ GameObject* ObjectTree::Reader::Read(const JsonValue& j, Transform* parent) {
     return nullptr;
   }
   std::string name = Json::GetString(j, "name").value_or("GameObject");
-  GameObject* go = WorldAccess::NewObject(name, parent ? parent->gameObject()->scene().handle() : scene_, parent);
+  GameObject* go =
+      WorldAccess::NewObject(name, parent ? parent->gameObject()->scene().handle() : scene_, parent);
   created_++;
   if (auto id = Json::GetInt(j, "id")) ids_[*id] = go->handle();
   WorldAccess::SetActiveSelfRaw(go, Json::GetBool(j, "active").value_or(true));
@@ -105,7 +107,8 @@ GameObject* ObjectTree::Reader::Read(const JsonValue& j, Transform* parent) {
       auto typeName = Json::GetString(cj, "type");
       const TypeInfo* type = typeName ? TypeRegistry::Find(*typeName) : nullptr;
       if (!type || !type->factory || !type->Is(Component::StaticType())) {
-        Log::Warning(Format("Unknown component type '{0}' on '{1}' was skipped", typeName.value_or("?"), name));
+        Log::Warning(
+            Format("Unknown component type '{0}' on '{1}' was skipped", typeName.value_or("?"), name));
         continue;
       }
       std::unique_ptr<Object> o = type->factory();
@@ -121,7 +124,8 @@ GameObject* ObjectTree::Reader::Read(const JsonValue& j, Transform* parent) {
   return go;
 }
 
-void ObjectTree::Reader::ReadRef(const JsonValue& v, const TypeInfo& type, std::function<void(Object*)> assign) {
+void ObjectTree::Reader::ReadRef(const JsonValue& v, const TypeInfo& type,
+                                 std::function<void(Object*)> assign) {
   if (v.IsNull()) {
     assign(nullptr);
   } else if (v.IsInt64()) {

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "engine/core/FieldVisitor.h"
-#include "engine/io/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -18,8 +18,8 @@ namespace {
 struct ResourceState {
   std::string root;
   std::vector<std::string> extraRoots;
-  std::map<std::string, std::string> memory;  // path with extension → text
-  std::map<std::string, ObjectHandle> cache;  // path → loaded object
+  std::map<std::string, std::string> memory;   // path with extension → text
+  std::map<std::string, ObjectHandle> cache;   // path → loaded object
   std::vector<std::unique_ptr<Object>> owned;  // data, text and named assets
 };
 ResourceState& S() {
@@ -69,8 +69,10 @@ class AssetRefs : public RefCodec {
     return Json::String(t->resourcePath(), a);
   }
   void ReadRef(const JsonValue& v, const TypeInfo& type, std::function<void(Object*)> assign) override {
-    if (v.IsString()) assign(ObjectTree::Resolve(Resources::Load(v.GetString(), type), type));
-    else assign(nullptr);
+    if (v.IsString())
+      assign(ObjectTree::Resolve(Resources::Load(v.GetString(), type), type));
+    else
+      assign(nullptr);
   }
 };
 

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/io/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/core/Resources.h"
-#include "engine/time/Time.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
+#include "engine/time/Time.h"
 
 namespace fs = std::filesystem;
 
@@ -121,7 +121,8 @@ bool Build(Load& l, size_t budget) {
     l.reader->Read(arr[static_cast<rapidjson::SizeType>(l.nextRoot)], nullptr);
     l.nextRoot++;
   }
-  l.op->progress = l.total ? 0.9f * static_cast<float>(l.reader->created()) / static_cast<float>(l.total) : 0.9f;
+  l.op->progress =
+      l.total ? 0.9f * static_cast<float>(l.reader->created()) / static_cast<float>(l.total) : 0.9f;
   return l.nextRoot >= arr.Size();
 }
 
@@ -240,8 +241,8 @@ Scene SceneManager::LoadScene(const std::string& nameOrPath, LoadSceneMode mode)
 Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
   const auto& list = BuildList();
   if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
-    Log::Error(Format("Scene with build index {0} couldn't be loaded: the build list has {1} scenes", buildIndex,
-                      list.size()));
+    Log::Error(Format("Scene with build index {0} couldn't be loaded: the build list has {1} scenes",
+                      buildIndex, list.size()));
     return Scene();
   }
   return LoadScene(list[static_cast<size_t>(buildIndex)], mode);
@@ -261,8 +262,8 @@ AsyncOperation SceneManager::LoadSceneAsync(const std::string& nameOrPath, LoadS
 AsyncOperation SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
   const auto& list = BuildList();
   if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
-    Log::Error(Format("Scene with build index {0} couldn't be loaded: the build list has {1} scenes", buildIndex,
-                      list.size()));
+    Log::Error(Format("Scene with build index {0} couldn't be loaded: the build list has {1} scenes",
+                      buildIndex, list.size()));
     AsyncOperation op;
     op.state().done = true;
     return op;

@@ -49,7 +49,8 @@ class SceneManager {
   // By name ("Game"), path ("Scenes/Game") or build index. Completes before it returns.
   static Scene LoadScene(const std::string& nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
   static Scene LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-  static AsyncOperation LoadSceneAsync(const std::string& nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
+  static AsyncOperation LoadSceneAsync(const std::string& nameOrPath,
+                                       LoadSceneMode mode = LoadSceneMode::Single);
   static AsyncOperation LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
   static AsyncOperation UnloadSceneAsync(Scene scene);
 

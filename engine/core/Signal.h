@@ -17,8 +17,7 @@ namespace detail {
 ListenerId NextListenerId();
 }
 
-template <class... A>
-class Signal {
+template <class... A> class Signal {
  public:
   using Fn = std::function<void(A...)>;
 

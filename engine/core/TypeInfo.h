@@ -26,8 +26,7 @@ struct TypeInfo {
   // The full name with dots turned into slashes: the resource path of the type's template or asset.
   std::string AssetPath() const;
 
-  template <class Self, class Base>
-  static TypeInfo Make(const char* fullName) {
+  template <class Self, class Base> static TypeInfo Make(const char* fullName) {
     TypeInfo t;
     t.fullName = fullName;
     t.shortName = ShortNameOf(t.fullName);
@@ -47,22 +46,19 @@ class TypeRegistry {
   static std::vector<const TypeInfo*> All();
 };
 
-template <class T>
-void RegisterType() {
-  TypeRegistry::Add(T::StaticType());
-}
+template <class T> void RegisterType() { TypeRegistry::Add(T::StaticType()); }
 
 }  // namespace engine
 
 // Declares an engine-visible class: its type info and the virtual accessor. `Base` is the nearest
 // engine-visible base (a template base such as a singleton base passes through to its own base).
-#define MV_OBJECT(Self, Base, FullName)                                          \
- public:                                                                         \
-  using Super = Base;                                                            \
-  static const ::engine::TypeInfo& StaticType() {                                \
+#define MV_OBJECT(Self, Base, FullName)                                                    \
+ public:                                                                                   \
+  using Super = Base;                                                                      \
+  static const ::engine::TypeInfo& StaticType() {                                          \
     static const ::engine::TypeInfo type = ::engine::TypeInfo::Make<Self, Base>(FullName); \
-    return type;                                                                 \
-  }                                                                              \
-  const ::engine::TypeInfo& GetType() const override { return StaticType(); }   \
-                                                                                 \
+    return type;                                                                           \
+  }                                                                                        \
+  const ::engine::TypeInfo& GetType() const override { return StaticType(); }              \
+                                                                                           \
  private:

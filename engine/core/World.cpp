@@ -4,15 +4,15 @@
 #include <exception>
 
 #include "engine/core/FieldVisitor.h"
-#include "engine/io/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 namespace {
 
 struct WorldState {
-  std::vector<GameObject*> objects;     // every live scene object and template, owned here
-  std::vector<Behaviour*> behaviours;   // creation order; null where one was destroyed
+  std::vector<GameObject*> objects;    // every live scene object and template, owned here
+  std::vector<Behaviour*> behaviours;  // creation order; null where one was destroyed
   size_t deadBehaviours = 0;
   std::vector<ObjectHandle> startQueue;
   std::vector<ObjectHandle> destroyQueue;
@@ -27,8 +27,7 @@ WorldState& W() {
   return w;
 }
 
-template <class F>
-void Guarded(const char* hook, Object* who, F&& f) {
+template <class F> void Guarded(const char* hook, Object* who, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
@@ -47,7 +46,8 @@ void CollectPreOrder(GameObject* go, std::vector<GameObject*>& out, bool include
   if (WorldAccess::DestroyPending(go)) return;
   if (!includeInactive && !go->activeSelf()) return;
   out.push_back(go);
-  for (Transform* child : go->transform()->children()) CollectPreOrder(child->gameObject(), out, includeInactive);
+  for (Transform* child : go->transform()->children())
+    CollectPreOrder(child->gameObject(), out, includeInactive);
 }
 
 }  // namespace
@@ -56,8 +56,10 @@ void CollectPreOrder(GameObject* go, std::vector<GameObject*>& out, bool include
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 void Component::SetName(std::string name) {
-  if (gameObject_) gameObject_->SetName(std::move(name));
-  else Object::SetName(std::move(name));
+  if (gameObject_)
+    gameObject_->SetName(std::move(name));
+  else
+    Object::SetName(std::move(name));
 }
 
 void Transform::Fields(FieldVisitor& v) {
@@ -76,10 +78,16 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   return Vector3::Scale(r, {inv(localScale_.x), inv(localScale_.y), inv(localScale_.z)});
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 void Transform::SetPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
-void Transform::SetRotation(Quaternion q) { localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q; }
+Quaternion Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+void Transform::SetRotation(Quaternion q) {
+  localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
+}
 Vector3 Transform::lossyScale() const {
   return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
@@ -125,8 +133,10 @@ void Transform::SetSiblingIndex(int index) {
     size_t at = std::clamp<size_t>(static_cast<size_t>(std::max(index, 0)), 0, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
   };
-  if (parent_) move(parent_->children_, this);
-  else if (auto* s = WorldAccess::FindScene(gameObject()->scene().handle())) move(s->roots, gameObject());
+  if (parent_)
+    move(parent_->children_, this);
+  else if (auto* s = WorldAccess::FindScene(gameObject()->scene().handle()))
+    move(s->roots, gameObject());
 }
 
 void Transform::Detach() {
@@ -141,7 +151,8 @@ void Transform::Detach() {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   if (newParent && newParent->IsChildOf(this)) {
-    Log::Error("Cannot parent " + gameObject()->name() + " under its own child " + newParent->gameObject()->name());
+    Log::Error("Cannot parent " + gameObject()->name() + " under its own child " +
+               newParent->gameObject()->name());
     return;
   }
   GameObject* go = gameObject();
@@ -200,7 +211,9 @@ void GameObject::SetActive(bool active) {
   if (was && !now) WorldAccess::Deactivate(this);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) { WorldAccess::AttachComponent(this, std::move(c), true); }
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  WorldAccess::AttachComponent(this, std::move(c), true);
+}
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
   if (!type.factory || !type.Is(Component::StaticType())) {
@@ -328,7 +341,8 @@ void WorldAccess::Activate(GameObject* go) {
       }
     }
   }
-  std::vector<Ref<Transform>> children(go->transform()->children().begin(), go->transform()->children().end());
+  std::vector<Ref<Transform>> children(go->transform()->children().begin(),
+                                       go->transform()->children().end());
   for (auto& c : children)
     if (c && c->gameObject()->activeSelf() && c->gameObject()->activeInHierarchy()) Activate(c->gameObject());
 }
@@ -343,7 +357,8 @@ void WorldAccess::Deactivate(GameObject* go) {
       Guarded("OnDisable", b, [&] { b->OnDisable(); });
     }
   }
-  std::vector<Ref<Transform>> children(go->transform()->children().begin(), go->transform()->children().end());
+  std::vector<Ref<Transform>> children(go->transform()->children().begin(),
+                                       go->transform()->children().end());
   for (auto& c : children)
     if (c && c->gameObject()->activeSelf()) Deactivate(c->gameObject());
 }
@@ -437,8 +452,10 @@ void WorldAccess::DestroyNow(Component* c) {
 
 void WorldAccess::MarkDestroy(Object* obj) {
   if (!obj) return;
-  if (auto* go = dynamic_cast<GameObject*>(obj)) go->destroyPending_ = true;
-  else if (auto* c = dynamic_cast<Component*>(obj)) c->destroyPending_ = true;
+  if (auto* go = dynamic_cast<GameObject*>(obj))
+    go->destroyPending_ = true;
+  else if (auto* c = dynamic_cast<Component*>(obj))
+    c->destroyPending_ = true;
   W().destroyQueue.push_back(obj->handle());
 }
 
@@ -450,9 +467,12 @@ void WorldAccess::FlushDestroyQueue() {
     for (auto h : batch) {
       Object* o = Object::FromHandle(h);
       if (!o) continue;  // already gone
-      if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(go);
-      else if (auto* c = dynamic_cast<Component*>(o)) DestroyNow(c);
-      else Resources::Release(o);  // an asset: its owner lets it go
+      if (auto* go = dynamic_cast<GameObject*>(o))
+        DestroyNow(go);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyNow(c);
+      else
+        Resources::Release(o);  // an asset: its owner lets it go
     }
   }
 }
@@ -472,8 +492,7 @@ void WorldAccess::RunStarts() {
 }
 
 namespace {
-template <class F>
-void ForEachRunning(F&& f) {
+template <class F> void ForEachRunning(F&& f) {
   auto& w = W();
   const size_t n = w.behaviours.size();
   for (size_t i = 0; i < n; ++i) {
@@ -510,7 +529,8 @@ void WorldAccess::RunFixedUpdate() {
 
 void WorldAccess::Broadcast(void (*call)(Behaviour*, bool), bool arg) {
   ForEachRunning([&](Behaviour* b) {
-    if (b->awoken() && b->gameObject()->activeInHierarchy()) Guarded("OnApplication", b, [&] { call(b, arg); });
+    if (b->awoken() && b->gameObject()->activeInHierarchy())
+      Guarded("OnApplication", b, [&] { call(b, arg); });
   });
 }
 
@@ -610,9 +630,12 @@ void Destroy(Object* obj) { WorldAccess::MarkDestroy(obj); }
 
 void DestroyImmediate(Object* obj) {
   if (!obj) return;
-  if (auto* go = dynamic_cast<GameObject*>(obj)) WorldAccess::DestroyNow(go);
-  else if (auto* c = dynamic_cast<Component*>(obj)) WorldAccess::DestroyNow(c);
-  else Resources::Release(obj);
+  if (auto* go = dynamic_cast<GameObject*>(obj))
+    WorldAccess::DestroyNow(go);
+  else if (auto* c = dynamic_cast<Component*>(obj))
+    WorldAccess::DestroyNow(c);
+  else
+    Resources::Release(obj);
 }
 
 void DontDestroyOnLoad(GameObject* go) {

@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
+#include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/util/Uuid.h"
-#include "engine/core/World.h"
 
 extern char** environ;
 

@@ -31,10 +31,13 @@ FilesState& State() {
 
 FileError ErrorKind(int err) {
   switch (err) {
-    case ENOENT: return FileError::NotFound;
+    case ENOENT:
+      return FileError::NotFound;
     case ENOSPC:
-    case EDQUOT: return FileError::DiskFull;
-    default: return FileError::Other;
+    case EDQUOT:
+      return FileError::DiskFull;
+    default:
+      return FileError::Other;
   }
 }
 
@@ -135,10 +138,14 @@ FileResult KeepBackup(const std::string& destination, const std::string& backup)
 
 const char* ToString(FileError error) {
   switch (error) {
-    case FileError::None: return "None";
-    case FileError::NotFound: return "NotFound";
-    case FileError::DiskFull: return "DiskFull";
-    case FileError::Other: return "Other";
+    case FileError::None:
+      return "None";
+    case FileError::NotFound:
+      return "NotFound";
+    case FileError::DiskFull:
+      return "DiskFull";
+    case FileError::Other:
+      return "Other";
   }
   return "?";
 }

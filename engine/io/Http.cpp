@@ -12,8 +12,8 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/io/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 namespace {
@@ -28,10 +28,14 @@ std::atomic<bool> gClientGone{false};
 
 const char* MethodName(HttpMethod m) {
   switch (m) {
-    case HttpMethod::Get: return "GET";
-    case HttpMethod::Post: return "POST";
-    case HttpMethod::Put: return "PUT";
-    case HttpMethod::Delete: return "DELETE";
+    case HttpMethod::Get:
+      return "GET";
+    case HttpMethod::Post:
+      return "POST";
+    case HttpMethod::Put:
+      return "PUT";
+    case HttpMethod::Delete:
+      return "DELETE";
   }
   return "GET";
 }
@@ -241,10 +245,16 @@ class Client {
     bool sendsBody = r.method == HttpMethod::Post || r.method == HttpMethod::Put ||
                      (r.method == HttpMethod::Delete && !r.body.empty());
     switch (r.method) {
-      case HttpMethod::Get: set(CURLOPT_HTTPGET, 1L); break;
-      case HttpMethod::Post: set(CURLOPT_POST, 1L); break;
+      case HttpMethod::Get:
+        set(CURLOPT_HTTPGET, 1L);
+        break;
+      case HttpMethod::Post:
+        set(CURLOPT_POST, 1L);
+        break;
       case HttpMethod::Put:
-      case HttpMethod::Delete: set(CURLOPT_CUSTOMREQUEST, MethodName(r.method)); break;
+      case HttpMethod::Delete:
+        set(CURLOPT_CUSTOMREQUEST, MethodName(r.method));
+        break;
     }
     if (sendsBody) {
       if (r.method != HttpMethod::Post) set(CURLOPT_POST, 1L);

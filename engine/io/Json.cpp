@@ -72,8 +72,10 @@ void WritePretty(const JsonValue& v, std::string& out, int depth) {
 
 std::string Json::Write(const JsonValue& v, bool pretty) {
   std::string out;
-  if (pretty) WritePretty(v, out, 0);
-  else WriteCompact(v, out);
+  if (pretty)
+    WritePretty(v, out, 0);
+  else
+    WriteCompact(v, out);
   return out;
 }
 

@@ -25,7 +25,9 @@ class Log {
   static void Write(LogLevel level, std::string_view text);
 
   template <class... A> static void InfoFormat(std::string_view f, const A&... a) { Info(Format(f, a...)); }
-  template <class... A> static void WarningFormat(std::string_view f, const A&... a) { Warning(Format(f, a...)); }
+  template <class... A> static void WarningFormat(std::string_view f, const A&... a) {
+    Warning(Format(f, a...));
+  }
   template <class... A> static void ErrorFormat(std::string_view f, const A&... a) { Error(Format(f, a...)); }
 
   // Subscribers run on the thread that wrote the line, outside the log's lock.

@@ -71,8 +71,7 @@ class Access {
   Access(const Access&) = delete;
   Access& operator=(const Access&) = delete;
 
-  template <class T>
-  const T* Find(const std::string& key) const {
+  template <class T> const T* Find(const std::string& key) const {
     auto it = s_.values.find(key);
     return it == s_.values.end() ? nullptr : std::get_if<T>(&it->second);
   }
@@ -199,8 +198,10 @@ class Access {
           v = std::copysign(HUGE_VAL, v);  // an out-of-range cast would be undefined
         return Value(static_cast<float>(v));
       }
-      case 2: return Value(Text(st, 2));
-      default: return std::nullopt;
+      case 2:
+        return Value(Text(st, 2));
+      default:
+        return std::nullopt;
     }
   }
 

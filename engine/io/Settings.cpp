@@ -30,13 +30,16 @@ void ReadFile() {
   JsonDocument doc;
   std::string err;
   if (!Json::Parse(*text, doc, &err) || !doc.IsObject()) {
-    Log::Warning("settings.json is not a JSON object and is ignored: " + (err.empty() ? "not an object" : err));
+    Log::Warning("settings.json is not a JSON object and is ignored: " +
+                 (err.empty() ? "not an object" : err));
     return;
   }
   for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
     std::string key(it->name.GetString(), it->name.GetStringLength());
-    if (it->value.IsString()) s.file[key] = it->value.GetString();
-    else if (it->value.IsNumber() || it->value.IsBool()) s.file[key] = Json::Write(it->value);
+    if (it->value.IsString())
+      s.file[key] = it->value.GetString();
+    else if (it->value.IsNumber() || it->value.IsBool())
+      s.file[key] = Json::Write(it->value);
   }
 }
 }  // namespace

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/AnimationClip.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Signal.h"
+#include "engine/render/AnimationClip.h"
 
 namespace engine {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/AnimationCurve.h"
 #include "engine/core/Resources.h"
+#include "engine/render/AnimationCurve.h"
 
 namespace engine {
 

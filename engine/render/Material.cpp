@@ -1,6 +1,5 @@
 #include "engine/render/Material.h"
 
-
 namespace engine {
 
 Material* Material::Create(Shader* shader) {

@@ -7,8 +7,8 @@
 #pragma once
 #include <string>
 
-#include "engine/render/MaterialPropertyBlock.h"
 #include "engine/core/Resources.h"
+#include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Shader.h"
 
 namespace engine {

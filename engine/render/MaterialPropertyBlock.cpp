@@ -1,7 +1,7 @@
 #include "engine/render/MaterialPropertyBlock.h"
 
-#include "engine/io/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 namespace {

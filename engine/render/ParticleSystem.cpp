@@ -83,8 +83,7 @@ void ParticleSystem::OnDisable() {
 
 // ------------------------------------------------------------------------------------------- playback
 
-template <class F>
-void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
+template <class F> void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
   if (!withChildren || !gameObject()) {
     f(*this);
     return;

@@ -199,8 +199,7 @@ class ParticleSystem : public Behaviour {
  private:
   enum class State { Stopped, Playing, Paused };
   friend void detail::StepParticleSystems();
-  template <class F>
-  void ForSelfAndChildren(bool withChildren, F&& f);
+  template <class F> void ForSelfAndChildren(bool withChildren, F&& f);
   void Simulate(float dt);
   void EmitOne(const EmitParams* params);
   void Restart();

@@ -1,9 +1,9 @@
 // The scene-wide rendering values of the rendering stand-in: fog and the skybox material. Reset with
 // every new world.
 #pragma once
-#include "engine/render/Material.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 #pragma once
 #include <string>
 
-#include "engine/render/MaterialPropertyBlock.h"
 #include "engine/core/Resources.h"
+#include "engine/render/MaterialPropertyBlock.h"
 
 namespace engine {
 

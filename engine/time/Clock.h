@@ -11,8 +11,8 @@ class Clock {
   static void UseSystem();
   static void UseVirtual(double startEpoch);
   static bool IsVirtual();
-  static void Advance(double seconds);   // virtual clock only
-  static void SetUtcNow(double epoch);   // virtual clock only: the device clock jumps, real time does not
+  static void Advance(double seconds);  // virtual clock only
+  static void SetUtcNow(double epoch);  // virtual clock only: the device clock jumps, real time does not
 };
 
 }  // namespace engine

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/time/Clock.h"
 #include "engine/io/Log.h"
+#include "engine/time/Clock.h"
 
 namespace engine {
 namespace {

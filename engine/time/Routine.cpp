@@ -84,14 +84,20 @@ uint64_t Create(ObjectHandle host, Routine::Handle h, uint64_t parent) {
 
 bool Ready(const Routine::promise_type& p) {
   switch (p.wait) {
-    case Routine::WaitKind::NextFrame: return Time::frameCount() > p.setFrame;
-    case Routine::WaitKind::Seconds: return Time::frameCount() > p.setFrame && Time::time() >= p.target;
+    case Routine::WaitKind::NextFrame:
+      return Time::frameCount() > p.setFrame;
+    case Routine::WaitKind::Seconds:
+      return Time::frameCount() > p.setFrame && Time::time() >= p.target;
     case Routine::WaitKind::Realtime:
       return Time::frameCount() > p.setFrame && Time::realtimeSinceStartup() >= p.target;
-    case Routine::WaitKind::Until: return Time::frameCount() > p.setFrame && p.condition && p.condition();
-    case Routine::WaitKind::While: return Time::frameCount() > p.setFrame && !(p.condition && p.condition());
-    case Routine::WaitKind::Poll: return p.condition && p.condition();
-    default: return false;
+    case Routine::WaitKind::Until:
+      return Time::frameCount() > p.setFrame && p.condition && p.condition();
+    case Routine::WaitKind::While:
+      return Time::frameCount() > p.setFrame && !(p.condition && p.condition());
+    case Routine::WaitKind::Poll:
+      return p.condition && p.condition();
+    default:
+      return false;
   }
 }
 
@@ -222,9 +228,15 @@ void Routines::Tick(Pass pass) {
     auto& p = e->h.promise();
     bool go = false;
     switch (pass) {
-      case Pass::Update: go = Ready(p); break;
-      case Pass::EndOfFrame: go = p.wait == Routine::WaitKind::EndOfFrame; break;
-      case Pass::Fixed: go = p.wait == Routine::WaitKind::Fixed && Time::frameCount() >= p.setFrame; break;
+      case Pass::Update:
+        go = Ready(p);
+        break;
+      case Pass::EndOfFrame:
+        go = p.wait == Routine::WaitKind::EndOfFrame;
+        break;
+      case Pass::Fixed:
+        go = p.wait == Routine::WaitKind::Fixed && Time::frameCount() >= p.setFrame;
+        break;
     }
     if (go) ResumeOnce(id);
   }

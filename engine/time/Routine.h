@@ -16,10 +16,18 @@ namespace engine {
 class Behaviour;
 
 struct NextFrame {};
-struct WaitForSeconds { double seconds; };          // scaled game time
-struct WaitForSecondsRealtime { double seconds; };  // real time since start-up
-struct WaitUntil { std::function<bool()> condition; };
-struct WaitWhile { std::function<bool()> condition; };
+struct WaitForSeconds {
+  double seconds;
+};  // scaled game time
+struct WaitForSecondsRealtime {
+  double seconds;
+};  // real time since start-up
+struct WaitUntil {
+  std::function<bool()> condition;
+};
+struct WaitWhile {
+  std::function<bool()> condition;
+};
 struct WaitForEndOfFrame {};
 struct WaitForFixedUpdate {};
 
@@ -81,8 +89,7 @@ class Routine {
     };
     ChildAwaiter await_transform(Routine&& child);
 
-    template <Pollable P>
-    auto await_transform(P p) {
+    template <Pollable P> auto await_transform(P p) {
       struct PollAwaiter {
         P op;
         bool await_ready() const { return op.IsDone(); }

@@ -8,8 +8,8 @@
 #include <set>
 #include <thread>
 
-#include "engine/time/Clock.h"
 #include "engine/io/Log.h"
+#include "engine/time/Clock.h"
 
 namespace engine {
 namespace detail {

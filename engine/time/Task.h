@@ -48,8 +48,7 @@ template <class T> struct TaskState : TaskStateBase { std::optional<T> value; };
 template <> struct TaskState<void> : TaskStateBase {};
 }  // namespace detail
 
-template <class T = void>
-class Task {
+template <class T = void> class Task {
  public:
   using value_type = T;
   using State = detail::TaskState<T>;
@@ -100,7 +99,8 @@ class Task {
   // Runs `fn(task)` on the main thread once the task is done (from the queue, never inline).
   void Then(std::function<void(const Task&)> fn) const {
     if (!state_) return;
-    // Weak: the continuation lives in the state, so a strong copy would keep an unfinished task alive forever.
+    // Weak: the continuation lives in the state, so a strong copy would keep an unfinished task alive
+    // forever.
     std::weak_ptr<State> weak = state_;
     auto run = [weak, fn = std::move(fn)] {
       if (auto s = weak.lock()) fn(Task(s));
@@ -127,13 +127,15 @@ class Task {
     }
   }
 
-  template <class U = T> requires(!std::is_void_v<U>) static Task FromResult(U v) {
+  template <class U = T>
+  requires(!std::is_void_v<U>) static Task FromResult(U v) {
     auto s = std::make_shared<State>();
     s->value.emplace(std::move(v));
     s->done = true;
     return Task(s);
   }
-  template <class U = T> requires(std::is_void_v<U>) static Task Completed() {
+  template <class U = T>
+  requires(std::is_void_v<U>) static Task Completed() {
     auto s = std::make_shared<State>();
     s->done = true;
     return Task(s);
@@ -144,12 +146,12 @@ class Task {
 };
 
 // A task finished by hand, from the main thread (e.g. when a callback delivered on it arrives).
-template <class T = void>
-class TaskCompletionSource {
+template <class T = void> class TaskCompletionSource {
  public:
   TaskCompletionSource() : state_(std::make_shared<typename Task<T>::State>()) {}
   Task<T> task() const { return Task<T>(state_); }
-  template <class U = T> requires(!std::is_void_v<U>) bool SetResult(U v) {
+  template <class U = T>
+  requires(!std::is_void_v<U>) bool SetResult(U v) {
     if (state_->done) return false;
     state_->value.emplace(std::move(v));
     state_->Complete();
@@ -174,8 +176,7 @@ class TaskCompletionSource {
 // Done after `seconds` of real time (the engine clock, so virtual in tests).
 Task<> Delay(double seconds);
 
-template <class T>
-Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
+template <class T> Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
   std::vector<T> out;
   out.reserve(tasks.size());
   for (auto& t : tasks) out.push_back(co_await t);
@@ -184,8 +185,7 @@ Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
 Task<> WhenAll(std::vector<Task<>> tasks);
 
 // Runs fn on a worker thread; the task completes on the main thread.
-template <class F, class R = std::invoke_result_t<F>>
-Task<R> RunOnWorker(F fn) {
+template <class F, class R = std::invoke_result_t<F>> Task<R> RunOnWorker(F fn) {
   TaskCompletionSource<R> tcs;
   auto state = std::make_shared<TaskCompletionSource<R>>(tcs);
   unsigned gen = detail::WorldGeneration();
@@ -212,9 +212,9 @@ Task<R> RunOnWorker(F fn) {
 
 class Tasks {
  public:
-  static void FireTimers();     // frame loop, before the queue drains
-  static void Reset();          // destroys suspended task frames and timers
-  static void WaitForWorkers(); // blocks until the worker threads are idle
+  static void FireTimers();      // frame loop, before the queue drains
+  static void Reset();           // destroys suspended task frames and timers
+  static void WaitForWorkers();  // blocks until the worker threads are idle
   static size_t PendingFrames();
 };
 

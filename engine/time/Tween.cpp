@@ -94,8 +94,7 @@ class TweenCore {
   }
 
   // Runs user code on behalf of this tween; see TweenKilled.
-  template <class F>
-  void Call(F&& f) {
+  template <class F> void Call(F&& f) {
     f();
     if (Root().killed) throw TweenKilled{};
   }
@@ -214,27 +213,23 @@ class TweenCore {
 // Value tweens.
 
 // Lerp, and the shift one Incremental loop adds, per value type.
-template <class T>
-struct Values {
+template <class T> struct Values {
   static T Lerp(const T& a, const T& b, float t) { return T::LerpUnclamped(a, b, t); }
   static T Shift(const T& v, const T& a, const T& b, int64_t k) {
     return v + (b - a) * static_cast<float>(k);
   }
 };
-template <>
-struct Values<float> {
+template <> struct Values<float> {
   static float Lerp(float a, float b, float t) { return Mathf::LerpUnclamped(a, b, t); }
   static float Shift(float v, float a, float b, int64_t k) { return v + (b - a) * static_cast<float>(k); }
 };
-template <>
-struct Values<double> {
+template <> struct Values<double> {
   static double Lerp(double a, double b, float t) { return a + (b - a) * t; }
   static double Shift(double v, double a, double b, int64_t k) {
     return v + (b - a) * static_cast<double>(k);
   }
 };
-template <>
-struct Values<int> {
+template <> struct Values<int> {
   static int Clamp(double v) {
     return static_cast<int>(std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
   }
@@ -247,8 +242,7 @@ struct Values<int> {
 };
 
 // A tween of one value through a getter and a setter.
-template <class T>
-class ValueCore final : public TweenCore {
+template <class T> class ValueCore final : public TweenCore {
  public:
   ValueCore() : TweenCore(false) {}
   std::function<T()> getter;
@@ -459,8 +453,7 @@ void LogThrow(const TweenCore& c, const char* what) {
 }
 
 // OnKill and link predicates run outside a step's unwinding: a throw is logged and goes no further.
-template <class F>
-void Quietly(TweenCore& c, F&& f) {
+template <class F> void Quietly(TweenCore& c, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
@@ -501,7 +494,8 @@ bool LinkHolds(TweenCore& c) {
 
 void Perform(TweenCore& root, const Request& r) {
   switch (r.op) {
-    case Request::Op::None: return;
+    case Request::Op::None:
+      return;
     case Request::Op::Update: {
       double delta = r.time;
       if (root.delayLeft > 0) {
@@ -672,9 +666,8 @@ double Sanitized(float seconds) { return std::isfinite(seconds) && seconds > 0 ?
 // ---------------------------------------------------------------------------------------------------------
 // Creation.
 
-template <class T>
-uint64_t MakeValueTween(std::function<T()> getter, std::function<void(T)> setter, T value, float duration,
-                        bool from) {
+template <class T> uint64_t MakeValueTween(std::function<T()> getter, std::function<void(T)> setter, T value,
+                                           float duration, bool from) {
   if (!getter || !setter) {
     Log::Error("Tweens.To/From needs both a getter and a setter; no tween was made.");
     return 0;
@@ -703,8 +696,7 @@ template uint64_t MakeValueTween<Color>(std::function<Color()>, std::function<vo
 // ---------------------------------------------------------------------------------------------------------
 // Handles.
 
-template <class Self>
-Self TweenApi<Self>::SetEase(Ease ease) const {
+template <class Self> Self TweenApi<Self>::SetEase(Ease ease) const {
   if (TweenCore* c = Find(id_)) {
     c->ease = ease;
     c->customEase = nullptr;
@@ -712,8 +704,7 @@ Self TweenApi<Self>::SetEase(Ease ease) const {
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::SetEase(EaseFunction ease) const {
+template <class Self> Self TweenApi<Self>::SetEase(EaseFunction ease) const {
   if (TweenCore* c = Find(id_)) {
     c->ease = Ease::Unset;
     c->customEase = std::move(ease);
@@ -721,8 +712,7 @@ Self TweenApi<Self>::SetEase(EaseFunction ease) const {
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::SetDelay(float seconds) const {
+template <class Self> Self TweenApi<Self>::SetDelay(float seconds) const {
   if (TweenCore* c = Find(id_)) {
     if (c->parent) {
       Log::Warning("Tween.SetDelay ignored on a tween inside a sequence: its place was fixed when added.");
@@ -734,8 +724,7 @@ Self TweenApi<Self>::SetDelay(float seconds) const {
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::SetLoops(int loops, LoopType type) const {
+template <class Self> Self TweenApi<Self>::SetLoops(int loops, LoopType type) const {
   if (TweenCore* c = Find(id_)) {
     if (c->parent) {
       Log::Warning("Tween.SetLoops ignored on a tween inside a sequence: its length was fixed when added.");
@@ -747,128 +736,105 @@ Self TweenApi<Self>::SetLoops(int loops, LoopType type) const {
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::SetId(std::string id) const {
+template <class Self> Self TweenApi<Self>::SetId(std::string id) const {
   if (TweenCore* c = Find(id_)) c->stringId = std::move(id);
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::SetUpdate(bool unscaled) const {
+template <class Self> Self TweenApi<Self>::SetUpdate(bool unscaled) const {
   if (TweenCore* c = Find(id_)) c->unscaled = unscaled;
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::SetAutoKill(bool autoKill) const {
+template <class Self> Self TweenApi<Self>::SetAutoKill(bool autoKill) const {
   if (TweenCore* c = Find(id_)) c->autoKill = autoKill;
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::SetLink(std::function<bool()> isAlive) const {
+template <class Self> Self TweenApi<Self>::SetLink(std::function<bool()> isAlive) const {
   if (TweenCore* c = Find(id_)) c->link = std::move(isAlive);
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::OnStart(std::function<void()> fn) const {
+template <class Self> Self TweenApi<Self>::OnStart(std::function<void()> fn) const {
   if (TweenCore* c = Find(id_)) c->onStart = std::move(fn);
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::OnUpdate(std::function<void()> fn) const {
+template <class Self> Self TweenApi<Self>::OnUpdate(std::function<void()> fn) const {
   if (TweenCore* c = Find(id_)) c->onUpdate = std::move(fn);
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::OnStepComplete(std::function<void()> fn) const {
+template <class Self> Self TweenApi<Self>::OnStepComplete(std::function<void()> fn) const {
   if (TweenCore* c = Find(id_)) c->onStepComplete = std::move(fn);
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::OnComplete(std::function<void()> fn) const {
+template <class Self> Self TweenApi<Self>::OnComplete(std::function<void()> fn) const {
   if (TweenCore* c = Find(id_)) c->onComplete = std::move(fn);
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::OnKill(std::function<void()> fn) const {
+template <class Self> Self TweenApi<Self>::OnKill(std::function<void()> fn) const {
   if (TweenCore* c = Find(id_)) c->onKill = std::move(fn);
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::Play() const {
+template <class Self> Self TweenApi<Self>::Play() const {
   if (CorePtr c = ControlTarget(id_, "Play")) c->paused = false;
   return Me();
 }
 
-template <class Self>
-Self TweenApi<Self>::Pause() const {
+template <class Self> Self TweenApi<Self>::Pause() const {
   if (CorePtr c = ControlTarget(id_, "Pause")) c->paused = true;
   return Me();
 }
 
-template <class Self>
-void TweenApi<Self>::Restart() const {
+template <class Self> void TweenApi<Self>::Restart() const {
   if (CorePtr c = ControlTarget(id_, "Restart")) Run(c, {Request::Op::Restart});
 }
 
-template <class Self>
-void TweenApi<Self>::Complete() const {
+template <class Self> void TweenApi<Self>::Complete() const {
   if (CorePtr c = ControlTarget(id_, "Complete")) Run(c, {Request::Op::Complete});
 }
 
-template <class Self>
-void TweenApi<Self>::Kill(bool complete) const {
+template <class Self> void TweenApi<Self>::Kill(bool complete) const {
   if (CorePtr c = ControlTarget(id_, "Kill")) KillRoot(c, complete);
 }
 
-template <class Self>
-void TweenApi<Self>::Goto(float t, bool andPlay) const {
+template <class Self> void TweenApi<Self>::Goto(float t, bool andPlay) const {
   if (CorePtr c = ControlTarget(id_, "Goto"))
     Run(c, {Request::Op::Goto, std::isfinite(t) ? t : 0.0, andPlay});
 }
 
-template <class Self>
-bool TweenApi<Self>::IsActive() const {
-  return Find(id_) != nullptr;
-}
+template <class Self> bool TweenApi<Self>::IsActive() const { return Find(id_) != nullptr; }
 
-template <class Self>
-bool TweenApi<Self>::IsPlaying() const {
+template <class Self> bool TweenApi<Self>::IsPlaying() const {
   TweenCore* c = Find(id_);
   if (!c) return false;
   TweenCore& root = c->Root();
   return !root.paused && !root.complete;
 }
 
-template <class Self>
-bool TweenApi<Self>::IsComplete() const {
+template <class Self> bool TweenApi<Self>::IsComplete() const {
   TweenCore* c = Find(id_);
   return c && c->complete;
 }
 
-template <class Self>
-float TweenApi<Self>::Elapsed(bool includeLoops) const {
+template <class Self> float TweenApi<Self>::Elapsed(bool includeLoops) const {
   TweenCore* c = Find(id_);
   if (!c) return 0;
   return static_cast<float>(includeLoops ? c->Total() : c->complete ? c->duration : c->pos);
 }
 
-template <class Self>
-float TweenApi<Self>::Duration(bool includeLoops) const {
+template <class Self> float TweenApi<Self>::Duration(bool includeLoops) const {
   TweenCore* c = Find(id_);
   if (!c) return 0;
   return static_cast<float>(includeLoops ? c->Length() : c->duration);
 }
 
-template <class Self>
-float TweenApi<Self>::ElapsedPercentage(bool includeLoops) const {
+template <class Self> float TweenApi<Self>::ElapsedPercentage(bool includeLoops) const {
   TweenCore* c = Find(id_);
   if (!c) return 0;
   const bool perLoop = !includeLoops || c->Forever();
@@ -878,8 +844,7 @@ float TweenApi<Self>::ElapsedPercentage(bool includeLoops) const {
   return static_cast<float>(elapsed / length);
 }
 
-template <class Self>
-int TweenApi<Self>::CompletedLoops() const {
+template <class Self> int TweenApi<Self>::CompletedLoops() const {
   TweenCore* c = Find(id_);
   if (!c) return 0;
   const int64_t n = c->complete ? c->Loops() : c->loop + (c->atLoopEnd ? 1 : 0);

@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/time/Ease.h"
 #include "engine/core/Math.h"
+#include "engine/time/Ease.h"
 
 namespace engine {
 
@@ -35,19 +35,16 @@ template <class T>
 concept Tweenable = std::same_as<T, float> || std::same_as<T, double> || std::same_as<T, int> ||
     std::same_as<T, Vector2> || std::same_as<T, Vector3> || std::same_as<T, Color>;
 
-template <class Getter>
-using GetterValue = std::remove_cvref_t<std::invoke_result_t<Getter&>>;
+template <class Getter> using GetterValue = std::remove_cvref_t<std::invoke_result_t<Getter&>>;
 
 // Creates a value tween and returns its id; defined for the Tweenable types only.
-template <class T>
-uint64_t MakeValueTween(std::function<T()> getter, std::function<void(T)> setter, T value, float duration,
-                        bool from);
+template <class T> uint64_t MakeValueTween(std::function<T()> getter, std::function<void(T)> setter, T value,
+                                           float duration, bool from);
 
 // The operations every tween handle has. A handle is an id: cheap to copy, and inert once its tween is
 // killed or completed and dropped (calls do nothing, queries answer false or 0). Self is the handle type,
 // so chained settings keep a Sequence a Sequence.
-template <class Self>
-class TweenApi {
+template <class Self> class TweenApi {
  public:
   // --- Settings; each returns the handle for chaining.
   // Unset means the default: OutQuad for a value tween, Linear for a sequence.

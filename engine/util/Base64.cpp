@@ -28,10 +28,14 @@ std::string EncodeWith(std::string_view bytes, const char* alphabet, bool pad) {
     uint32_t n = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
     out += alphabet[n >> 18 & 63];
     out += alphabet[n >> 12 & 63];
-    if (i + 1 < bytes.size()) out += alphabet[n >> 6 & 63];
-    else if (pad) out += '=';
-    if (i + 2 < bytes.size()) out += alphabet[n & 63];
-    else if (pad) out += '=';
+    if (i + 1 < bytes.size())
+      out += alphabet[n >> 6 & 63];
+    else if (pad)
+      out += '=';
+    if (i + 2 < bytes.size())
+      out += alphabet[n & 63];
+    else if (pad)
+      out += '=';
   }
   return out;
 }
@@ -60,7 +64,9 @@ std::optional<std::string> DecodeWith(std::string_view text, const std::array<in
 
 std::string Base64::Encode(std::string_view bytes) { return EncodeWith(bytes, kStandard, true); }
 std::string Base64::EncodeUrl(std::string_view bytes) { return EncodeWith(bytes, kUrl, false); }
-std::optional<std::string> Base64::Decode(std::string_view text) { return DecodeWith(text, kStandardReverse); }
+std::optional<std::string> Base64::Decode(std::string_view text) {
+  return DecodeWith(text, kStandardReverse);
+}
 std::optional<std::string> Base64::DecodeUrl(std::string_view text) { return DecodeWith(text, kUrlReverse); }
 
 }  // namespace engine

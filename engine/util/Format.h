@@ -8,8 +8,7 @@
 namespace engine {
 
 namespace detail {
-template <class T>
-std::string ToText(const T& v) {
+template <class T> std::string ToText(const T& v) {
   if constexpr (std::is_same_v<T, bool>) {
     return v ? "True" : "False";
   } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
@@ -23,9 +22,9 @@ std::string ToText(const T& v) {
 std::string FormatArgs(std::string_view pattern, const std::vector<std::string>& args);
 }  // namespace detail
 
-// Replaces {N} with the N-th argument; "{{" and "}}" are literal braces; an index past the arguments stays as written.
-template <class... A>
-std::string Format(std::string_view pattern, const A&... args) {
+// Replaces {N} with the N-th argument; "{{" and "}}" are literal braces; an index past the arguments stays as
+// written.
+template <class... A> std::string Format(std::string_view pattern, const A&... args) {
   return detail::FormatArgs(pattern, {detail::ToText(args)...});
 }
 

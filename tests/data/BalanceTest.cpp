@@ -104,9 +104,12 @@ TEST_F(BalanceTest, LookUpsOfThresholdsRatesAndTapTracks) {
     int localLevel;
   };
   const Track tracks[] = {
-      {{"A", "B"}, 7, "B", 2}, {{"A", "B"}, 12, "B", 5},   {{"A", "B"}, 5, "A", 5},
-      {{"A", "B"}, 0, "A", 0}, {{"nope", "A"}, 3, "A", 2},  // an unknown name counts the placeholder's one
-                                                            // level
+      {{"A", "B"}, 7, "B", 2},
+      {{"A", "B"}, 12, "B", 5},
+      {{"A", "B"}, 5, "A", 5},
+      {{"A", "B"}, 0, "A", 0},
+      {{"nope", "A"}, 3, "A", 2},  // an unknown name counts the placeholder's one
+                                   // level
       {{}, 9, "Mock", 1},
   };
   for (const Track& t : tracks) {

@@ -10,9 +10,9 @@
 #include "data/Progress.h"
 #include "data/Style.h"
 #include "data/VibratorPresets.h"
-#include "engine/io/Application.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/Application.h"
 #include "tests/support/World.h"
 
 using Data::Buildings;

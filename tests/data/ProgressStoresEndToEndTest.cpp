@@ -65,8 +65,7 @@ class ProgressStoresEndToEndTest : public mvtest::StoresWorld {
 
   bool RemoteLoaded() { return LogCount(LogLevel::Info, "Mediator[Remote]: state is loaded") > 0; }
 
-  template <class T>
-  T Await(const engine::Task<T>& task) {
+  template <class T> T Await(const engine::Task<T>& task) {
     EXPECT_TRUE(Finish(task, 0)) << "the call did not end";
     return task.Result();
   }

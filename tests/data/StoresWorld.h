@@ -6,9 +6,9 @@
 #include <functional>
 #include <thread>
 
-#include "engine/time/Clock.h"
-#include "engine/io/Http.h"
 #include "engine/core/MainThread.h"
+#include "engine/io/Http.h"
+#include "engine/time/Clock.h"
 #include "engine/time/Task.h"
 #include "tests/data/ProgressFixture.h"
 
@@ -37,8 +37,7 @@ class StoresWorld : public ProgressWorld {
   void Run(double virtualSeconds, float dt = 1.f / 60) {
     Settle([] { return false; }, virtualSeconds, dt);
   }
-  template <class T>
-  bool Finish(const engine::Task<T>& task, double virtualSeconds) {
+  template <class T> bool Finish(const engine::Task<T>& task, double virtualSeconds) {
     return Settle([&] { return task.IsDone(); }, virtualSeconds);
   }
   double Now() const { return engine::Clock::Realtime(); }

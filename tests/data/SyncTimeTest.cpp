@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "data/SyncTime.h"
-#include "engine/time/Clock.h"
-#include "engine/io/Http.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/Http.h"
 #include "engine/io/Settings.h"
+#include "engine/time/Clock.h"
 #include "server/ServerApp.h"
 #include "server/TimeEndpoint.h"
 #include "tests/support/LoopbackServer.h"

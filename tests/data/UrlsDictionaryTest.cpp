@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "data/UrlsDictionary.h"
-#include "engine/io/Http.h"
 #include "engine/core/Resources.h"
+#include "engine/io/Http.h"
 #include "engine/io/Settings.h"
 #include "server/ServerApp.h"
 #include "server/TablesEndpoint.h"

@@ -9,12 +9,12 @@
 
 #include "data/DeviceIdAuthenticator.h"
 #include "data/UserController.h"
+#include "engine/core/Resources.h"
 #include "engine/io/Application.h"
-#include "engine/time/Clock.h"
 #include "engine/io/Http.h"
 #include "engine/io/PlayerPrefs.h"
-#include "engine/core/Resources.h"
 #include "engine/io/Settings.h"
+#include "engine/time/Clock.h"
 #include "engine/util/Uuid.h"
 #include "platform/BackendClient.h"
 #include "tests/support/TestBackend.h"
@@ -58,8 +58,7 @@ class UserControllerTest : public mvtest::WorldTest {
     backend.SetNow(engine::Clock::UtcNow());
   }
 
-  template <class T>
-  T Await(const engine::Task<T>& task) {
+  template <class T> T Await(const engine::Task<T>& task) {
     EXPECT_TRUE(PumpUntil([&] { return task.IsDone(); }, 10)) << "the call did not end";
     return task.Result();
   }

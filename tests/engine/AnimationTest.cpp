@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Resources.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Renderer.h"
-#include "engine/core/Resources.h"
 #include "tests/support/World.h"
 
 using namespace engine;

@@ -22,8 +22,7 @@ AnimationCurve Wrapped(AnimationCurve c, WrapMode pre, WrapMode post) {
 }
 
 // Reads `json` into a fresh T through the field visitor, as a scene or asset file would.
-template <class T>
-T Read(const std::string& json) {
+template <class T> T Read(const std::string& json) {
   JsonDocument doc;
   EXPECT_TRUE(Json::Parse(json, doc));
   T out;
@@ -32,8 +31,7 @@ T Read(const std::string& json) {
   return out;
 }
 
-template <class T>
-T RoundTrip(T& value) {
+template <class T> T RoundTrip(T& value) {
   JsonDocument doc;
   FieldVisitor w(FieldVisitor::Mode::Write, doc, doc.GetAllocator(), nullptr);
   value.Fields(w);

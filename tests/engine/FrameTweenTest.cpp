@@ -9,12 +9,14 @@ using namespace engine;
 
 namespace {
 class FrameTweenTest : public mvtest::WorldTest {};
-}
+}  // namespace
 
 TEST_F(FrameTweenTest, FramesMoveTweensInTheirOwnTime) {
   float scaled = 0, unscaled = 0;
   Tweens::To([&] { return scaled; }, [&](float v) { scaled = v; }, 1.f, 1.f).SetEase(Ease::Linear);
-  Tweens::To([&] { return unscaled; }, [&](float v) { unscaled = v; }, 1.f, 1.f).SetEase(Ease::Linear).SetUpdate(true);
+  Tweens::To([&] { return unscaled; }, [&](float v) { unscaled = v; }, 1.f, 1.f)
+      .SetEase(Ease::Linear)
+      .SetUpdate(true);
   Time::SetTimeScale(0.5f);
   Frames(5, 0.1f);
   EXPECT_NEAR(scaled, 0.25f, 1e-5);

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/io/Http.h"
 #include "engine/core/MainThread.h"
+#include "engine/io/Http.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {

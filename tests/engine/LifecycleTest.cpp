@@ -1,8 +1,8 @@
 // The lifecycle order, deferred destroy, handles and delayed calls, recorded as they happen.
 #include <gtest/gtest.h>
 
-#include "engine/io/Application.h"
 #include "engine/core/Behaviour.h"
+#include "engine/io/Application.h"
 #include "engine/time/Time.h"
 #include "tests/support/World.h"
 
@@ -72,8 +72,8 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrameChildrenFirst) {
   EXPECT_TRUE(handle);  // still there until the frame ends
   Step();
   EXPECT_FALSE(handle);
-  std::vector<std::string> expected{"p.Update",    "c.Update",     "p.LateUpdate", "c.LateUpdate",
-                                    "c.OnDisable", "p.OnDisable",  "c.OnDestroy",  "p.OnDestroy"};
+  std::vector<std::string> expected{"p.Update",    "c.Update",    "p.LateUpdate", "c.LateUpdate",
+                                    "c.OnDisable", "p.OnDisable", "c.OnDestroy",  "p.OnDestroy"};
   EXPECT_EQ(calls, expected);
 }
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Resources.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
-#include "engine/core/Resources.h"
 #include "tests/support/World.h"
 
 using namespace engine;

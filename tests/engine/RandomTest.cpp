@@ -159,9 +159,13 @@ TEST(UuidTest, IsUuidChecksTheHyphenatedForm) {
 }  // namespace
 
 TEST(Base64Test, BothAlphabetsRoundTripAndRejectForeignCharacters) {
-  struct Case { const char* bytes; const char* standard; const char* url; };
-  for (auto c : {Case{"", "", ""}, Case{"f", "Zg==", "Zg"}, Case{"fo", "Zm8=", "Zm8"}, Case{"foo", "Zm9v", "Zm9v"},
-                 Case{"\xfb\xff", "+/8=", "-_8"}}) {
+  struct Case {
+    const char* bytes;
+    const char* standard;
+    const char* url;
+  };
+  for (auto c : {Case{"", "", ""}, Case{"f", "Zg==", "Zg"}, Case{"fo", "Zm8=", "Zm8"},
+                 Case{"foo", "Zm9v", "Zm9v"}, Case{"\xfb\xff", "+/8=", "-_8"}}) {
     EXPECT_EQ(engine::Base64::Encode(c.bytes), c.standard);
     EXPECT_EQ(engine::Base64::EncodeUrl(c.bytes), c.url);
     EXPECT_EQ(engine::Base64::Decode(c.standard), std::string(c.bytes));

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Resources.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/core/Resources.h"
 #include "engine/render/Shader.h"
 #include "tests/support/World.h"
 
@@ -32,9 +32,8 @@ class RenderingTest : public mvtest::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    WriteAsset(
-        "Resources/Shaders/Test/Slice.json",
-        R"({"type": "Engine.Shader",
+    WriteAsset("Resources/Shaders/Test/Slice.json",
+               R"({"type": "Engine.Shader",
             "properties": {"floats": {"_Cut": -1}, "colors": {"_Color": "#FFFFFF"}}})");
     WriteAsset("Resources/Materials/Brick.json", R"({"type": "Engine.Material", "shader": "Test/Slice",
         "colors": {"_Color": [1, 0, 0, 1]}, "vectors": {"_CutDirection": [0, 1]}, "ints": {"_Mode": 2},

@@ -58,7 +58,7 @@ class RoutineTest : public mvtest::WorldTest {
 TEST_F(RoutineTest, WaitsResumeInTheRightFrames) {
   host->StartCoroutine(host->Seconds());
   EXPECT_EQ(host->log, (std::vector<std::string>{"begin@0"}));  // runs at once up to its first wait
-  Frames(9, 0.1f);  // 0.9 s
+  Frames(9, 0.1f);                                              // 0.9 s
   EXPECT_EQ(host->log.size(), 1u);
   Frames(1, 0.1f);  // 1.0 s, frame 10
   Frames(1, 0.1f);
@@ -73,7 +73,8 @@ TEST_F(RoutineTest, WaitsResumeInTheRightFrames) {
 TEST_F(RoutineTest, NestedRoutineResumesItsCallerWhenItEnds) {
   host->StartCoroutine(host->Parent());
   Frames(3);
-  EXPECT_EQ(host->log, (std::vector<std::string>{"child done@2", "parent after@2", "child done@2", "parent end@2"}));
+  EXPECT_EQ(host->log,
+            (std::vector<std::string>{"child done@2", "parent after@2", "child done@2", "parent end@2"}));
 }
 
 TEST_F(RoutineTest, RoutinesStopWithTheirObjectAndOnRequest) {

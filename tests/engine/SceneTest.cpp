@@ -70,7 +70,7 @@ TEST_F(SceneTest, TemplateLoadsWithoutWakingAndItsCloneRemapsInternalReferences)
   WriteAsset("Resources/UI/Panel.json", std::string("{\"gameObject\": ") + kTree + "}");
   auto* tpl = Resources::Load<GameObject>("UI/Panel");
   ASSERT_NE(tpl, nullptr);
-  EXPECT_EQ(Linker::awakes, 0);  // a template is content, not a live object
+  EXPECT_EQ(Linker::awakes, 0);                             // a template is content, not a live object
   EXPECT_EQ(Resources::Load<GameObject>("UI/Panel"), tpl);  // loaded once
 
   auto* outside = GameObject::Create("Outside");
@@ -98,7 +98,8 @@ TEST_F(SceneTest, TemplateLoadsWithoutWakingAndItsCloneRemapsInternalReferences)
   // A clone of the clone points into the newest tree, not the one it came from.
   GameObject* second = Instantiate(clone);
   EXPECT_NE(second->GetComponent<Linker>()->peer.get(), leaf);
-  EXPECT_TRUE(second->GetComponent<Linker>()->peer->gameObject()->transform()->IsChildOf(second->transform()));
+  EXPECT_TRUE(
+      second->GetComponent<Linker>()->peer->gameObject()->transform()->IsChildOf(second->transform()));
 }
 
 TEST_F(SceneTest, DataAssetsLoadOnceWithTheirEnableHookAndReferToEachOther) {

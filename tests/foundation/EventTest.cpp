@@ -10,7 +10,7 @@ using Common::EventConcrete;
 
 namespace {
 class EventTest : public mvtest::WorldTest {};
-}
+}  // namespace
 
 TEST_F(EventTest, DestroyedOwnersAreSkippedAndTheOthersKeepTheirOrder) {
   EventConcrete<int, std::string> e;
@@ -34,7 +34,7 @@ TEST_F(EventTest, ListenersAddedOrRemovedDuringAnInvoke) {
   Common::ListenerId second = 0;
   e.AddListener([&] {
     got.push_back(1);
-    e.RemoveListener(second);           // not reached any more in this invoke
+    e.RemoveListener(second);                  // not reached any more in this invoke
     e.AddListener([&] { got.push_back(3); });  // first runs on the next invoke
   });
   second = e.AddListener([&] { got.push_back(2); });
@@ -50,14 +50,16 @@ TEST_F(EventTest, ListenersAddedOrRemovedDuringAnInvoke) {
 TEST_F(EventTest, AddListenerCallsAtOnceWithTheInitialValueEvenWithoutAnEvent) {
   Common::EventFloat e;
   std::vector<float> got;
-  Common::ExtensionsEvent::AddListener(e, nullptr, [&](float v) { got.push_back(v); }, 0.5f);
+  Common::ExtensionsEvent::AddListener(
+      e, nullptr, [&](float v) { got.push_back(v); }, 0.5f);
   e.Invoke(2.f);
-  Common::ExtensionsEvent::AddListener(static_cast<EventConcrete<float>*>(nullptr), nullptr,
-                                       [&](float v) { got.push_back(v); }, 9.f);
+  Common::ExtensionsEvent::AddListener(
+      static_cast<EventConcrete<float>*>(nullptr), nullptr, [&](float v) { got.push_back(v); }, 9.f);
   EXPECT_EQ(got, (std::vector<float>{0.5f, 2.f, 9.f}));
   EventConcrete<int, int> two;
   int sum = 0;
-  Common::ExtensionsEvent::AddListener(two, nullptr, [&](int x, int y) { sum += x * y; }, 3, 4);
+  Common::ExtensionsEvent::AddListener(
+      two, nullptr, [&](int x, int y) { sum += x * y; }, 3, 4);
   two.Invoke(1, 1);
   EXPECT_EQ(sum, 13);
 }

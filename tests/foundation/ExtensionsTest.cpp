@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/io/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/Application.h"
 #include "engine/io/Settings.h"
 #include "foundation/CurrencyExtensions.h"
 #include "foundation/Extensions.h"
@@ -211,8 +211,7 @@ TEST_F(ExtensionsTest, SmallHelpers) {
     const char* out;
   };
   for (auto c : {Cap{"hello", "Hello"}, Cap{"Hello", "Hello"}, Cap{"", ""}, Cap{"  ", "  "},
-                 Cap{"1st", "1st"},
-                 Cap{"\xD0\xBF\xD1\x80\xD0\xB8", "\xD0\x9F\xD1\x80\xD0\xB8"},  // при → При
+                 Cap{"1st", "1st"}, Cap{"\xD0\xBF\xD1\x80\xD0\xB8", "\xD0\x9F\xD1\x80\xD0\xB8"},  // при → При
                  Cap{"\xC3\xA9lan", "\xC3\x89lan"}})  // élan → Élan
     EXPECT_EQ(Extensions::FirstCapitalized(c.in), c.out) << c.in;
 

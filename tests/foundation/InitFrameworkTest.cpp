@@ -64,9 +64,9 @@ TEST_F(InitFrameworkTest, ALateCallbackRunsAtOnceAndNeverAgain) {
   int runs = 0;
   Data::Store* got = nullptr;
   InitFramework::AfterInit<Data::Store>(&waiter, std::function<void(Data::Store*)>([&](Data::Store* s) {
-                                          runs++;
-                                          got = s;
-                                        }));
+    runs++;
+    got = s;
+  }));
   EXPECT_EQ(runs, 1);  // before AfterInit returned
   EXPECT_EQ(got, store);
   InitFramework::SetInitialized(store);

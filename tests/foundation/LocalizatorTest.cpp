@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/io/Application.h"
 #include "engine/core/Engine.h"
-#include "engine/io/PlayerPrefs.h"
 #include "engine/core/Resources.h"
+#include "engine/io/Application.h"
+#include "engine/io/PlayerPrefs.h"
 #include "foundation/Localizator.h"
 #include "tests/support/World.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/io/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/Application.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "foundation/Example.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/io/Http.h"
 #include "engine/core/Resources.h"
+#include "engine/io/Http.h"
 #include "foundation/RemoteData.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RefusingPort.h"

@@ -1,8 +1,8 @@
 // Scene and asset singletons: finding, making, duplicates, quitting, and the instance-changed event.
 #include <gtest/gtest.h>
 
-#include "engine/io/Application.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/Application.h"
 #include "foundation/JustBehaviour.h"
 #include "foundation/RoutineBehaviour.h"
 #include "foundation/SingletonAsset.h"
@@ -75,8 +75,9 @@ TEST_F(SingletonTest, MadeFromScratchWithoutATemplate) {
 }
 
 TEST_F(SingletonTest, MadeFromTheTemplateAtItsAssetPath) {
-  WriteAsset("Resources/Gameplay/Service.json",
-             R"({"gameObject": {"name": "Whatever", "components": [{"type": "Gameplay.Service", "level": 4}]}})");
+  WriteAsset(
+      "Resources/Gameplay/Service.json",
+      R"({"gameObject": {"name": "Whatever", "components": [{"type": "Gameplay.Service", "level": 4}]}})");
   Service* s = Service::Instance();
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->level, 4);
@@ -94,7 +95,8 @@ TEST_F(SingletonTest, APlacedServiceIsTheInstanceFromItsCreation) {
 }
 
 TEST_F(SingletonTest, ASecondPersistentCopyFromANewSceneDestroysItselfSilently) {
-  WriteAsset("Scenes/Next.json", R"({"objects": [{"name": "Copy", "components": [{"type": "Gameplay.Service"}]}]})");
+  WriteAsset("Scenes/Next.json",
+             R"({"objects": [{"name": "Copy", "components": [{"type": "Gameplay.Service"}]}]})");
   SceneManager::SetBuildList({"Scenes/Next"});
   Service* first = Service::Instance();
   Watch();
@@ -108,7 +110,8 @@ TEST_F(SingletonTest, ASecondPersistentCopyFromANewSceneDestroysItselfSilently) 
 }
 
 TEST_F(SingletonTest, DestroyableServiceDiesWithItsSceneAndTheEventSaysNone) {
-  WriteAsset("Scenes/A.json", R"({"objects": [{"name": "S", "components": [{"type": "Gameplay.SceneBound"}]}]})");
+  WriteAsset("Scenes/A.json",
+             R"({"objects": [{"name": "S", "components": [{"type": "Gameplay.SceneBound"}]}]})");
   WriteAsset("Scenes/B.json", R"({"objects": []})");
   SceneManager::SetBuildList({"Scenes/A", "Scenes/B"});
   SceneManager::LoadScene("A");

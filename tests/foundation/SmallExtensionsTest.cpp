@@ -21,10 +21,16 @@ class Row : public Behaviour {
 }  // namespace
 
 TEST(SmallExtensions, ModAndNamePostfix) {
-  struct Case { int v, p, r; };
+  struct Case {
+    int v, p, r;
+  };
   for (auto c : {Case{-1, 5, 4}, Case{7, 5, 2}, Case{-5, 5, 0}, Case{-11, 5, 4}, Case{0, 3, 0}})
     EXPECT_EQ(ExtensionsInt::Mod(c.v, c.p), c.r) << c.v << " mod " << c.p;
-  struct Name { const char* name; const char* postfix; const char* out; };
+  struct Name {
+    const char* name;
+    const char* postfix;
+    const char* out;
+  };
   for (auto c : {Name{"Row(3)", "4", "Row(4)"}, Name{"Row", "1", "Row(1)"}, Name{"(7)", "2", "(7)(2)"},
                  Name{"Row(3)", "", "Row"}, Name{"Row", "", "Row"}, Name{"A(b)c", "x", "A(b)c(x)"}})
     EXPECT_EQ(ExtensionsObject::WithNamePostfix(c.name, c.postfix), c.out) << c.name;

@@ -38,8 +38,7 @@ class BuildableTest : public mvtest::TowerWorld {
                          Parts::Animation(4, "Rise", "Wood", {0, -5, 0})});
     engine::SceneManager::LoadScene("Scenes/Parts");
   }
-  template <class T>
-  T* Get(const std::string& name) {
+  template <class T> T* Get(const std::string& name) {
     engine::GameObject* go = nullptr;
     for (auto* candidate : engine::SceneManager::GetActiveScene().GetRootGameObjects())
       if (candidate->name() == name) go = candidate;

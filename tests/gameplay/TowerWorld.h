@@ -135,8 +135,7 @@ class TowerWorld : public ProgressWorld {
     ADD_FAILURE() << "no building in scene " << scene;
     return nullptr;
   }
-  template <class T>
-  T* Part(Gameplay::Building* building, const std::string& name) {
+  template <class T> T* Part(Gameplay::Building* building, const std::string& name) {
     engine::Transform* t = building ? building->transform()->Find(name) : nullptr;
     return t ? t->gameObject()->GetComponent<T>() : nullptr;
   }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/io/Http.h"
-#include "platform/BackendClient.h"
 #include "engine/util/Base64.h"
+#include "platform/BackendClient.h"
 #include "tests/support/TestBackend.h"
 #include "tests/support/World.h"
 
@@ -41,16 +41,14 @@ class BackendClientTest : public mvtest::WorldTest {
   }
 
   // Runs frames until the task ends; its result, or the BackendException it failed with.
-  template <class T>
-  T Await(const engine::Task<T>& task) {
+  template <class T> T Await(const engine::Task<T>& task) {
     EXPECT_TRUE(PumpUntil([&] { return task.IsDone(); }, 10)) << "the call did not end";
     if constexpr (std::is_void_v<T>)
       task.Result();
     else
       return task.Result();
   }
-  template <class T>
-  std::optional<BackendException> Failure(const engine::Task<T>& task) {
+  template <class T> std::optional<BackendException> Failure(const engine::Task<T>& task) {
     try {
       Await(task);
     } catch (const BackendException& e) {

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/MainThread.h"
 #include "engine/io/Http.h"
 #include "engine/io/Json.h"
-#include "engine/core/MainThread.h"
 #include "server/BackendEndpoints.h"
 #include "server/ServerApp.h"
 #include "tests/support/LoopbackServer.h"

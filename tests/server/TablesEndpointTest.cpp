@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/io/Http.h"
 #include "engine/core/MainThread.h"
+#include "engine/io/Http.h"
 #include "server/ServerApp.h"
 #include "server/TablesEndpoint.h"
 #include "tests/support/LoopbackServer.h"

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/MainThread.h"
 #include "engine/io/Http.h"
 #include "engine/io/Log.h"
-#include "engine/core/MainThread.h"
 #include "server/ServerApp.h"
 #include "server/TimeEndpoint.h"
 #include "tests/support/LoopbackServer.h"
