@@ -1,5 +1,8 @@
 #include "quests/RegisterTypes.h"
 
+#include "engine/core/TypeInfo.h"
+#include "quests/PredefinedQuests.h"
+
 namespace Quests {
-void RegisterQuestsTypes() {}
+void RegisterQuestsTypes() { engine::RegisterType<PredefinedQuests>(); }
 }  // namespace Quests
