@@ -3,9 +3,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Animation.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
@@ -25,6 +27,8 @@ void RegisterEngineTypes() {
   RegisterType<ParticleSystemRenderer>();
   RegisterType<AnimationClip>();
   RegisterType<Animation>();
+  RegisterType<RenderTexture>();
+  RegisterType<Camera>();
   RegisterType<RectTransform>();
   RegisterType<Text>();
   RegisterType<Image>();

@@ -118,6 +118,14 @@ struct Vector4 {
   constexpr bool operator==(const Vector4&) const = default;
 };
 
+// A half-line: a point and a unit direction (a zero direction stays zero).
+struct Ray {
+  Vector3 origin, direction;
+  constexpr Ray() = default;
+  Ray(Vector3 o, Vector3 d) : origin(o), direction(d.Normalized()) {}
+  constexpr Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 struct Quaternion {
   float x = 0, y = 0, z = 0, w = 1;
   constexpr bool operator==(const Quaternion&) const = default;
@@ -134,6 +142,42 @@ struct Quaternion {
   static Quaternion AngleAxis(float deg, Vector3 axis);
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);
   Vector3 EulerAngles() const;
+};
+
+// A 4x4 matrix for points and directions as column vectors (p' = M p), stored column by column.
+// Points go through MultiplyPoint (with the projective divide) or MultiplyPoint3x4 (affine only).
+struct Matrix4x4 {
+  float m[16] = {};  // element (row, column) at m[column * 4 + row]
+
+  constexpr float operator()(int row, int column) const { return m[column * 4 + row]; }
+  constexpr float& operator()(int row, int column) { return m[column * 4 + row]; }
+  constexpr bool operator==(const Matrix4x4&) const = default;
+  Matrix4x4 operator*(const Matrix4x4& o) const;
+  Vector4 operator*(Vector4 v) const;
+
+  static constexpr Matrix4x4 Identity() {
+    Matrix4x4 r;
+    r.m[0] = r.m[5] = r.m[10] = r.m[15] = 1;
+    return r;
+  }
+  static Matrix4x4 Translate(Vector3 t);
+  static Matrix4x4 Rotate(Quaternion q);
+  static Matrix4x4 Scale(Vector3 s);
+  // Translation, then rotation, then scale applied to a point last-to-first: T * R * S.
+  static Matrix4x4 TRS(Vector3 t, Quaternion q, Vector3 s);
+  // Projections into clip space with depth from -1 (near) to 1 (far), looking down -z.
+  static Matrix4x4 Perspective(float fovDegrees, float aspect, float zNear, float zFar);
+  static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
+
+  Matrix4x4 transpose() const;
+  // The general inverse; the zero matrix when this one is singular.
+  Matrix4x4 inverse() const;
+  float determinant() const;
+
+  // With the divide by w; a point that lands at w = 0 (on the eye plane) keeps its undivided values.
+  Vector3 MultiplyPoint(Vector3 p) const;
+  Vector3 MultiplyPoint3x4(Vector3 p) const;
+  Vector3 MultiplyVector(Vector3 v) const;
 };
 
 struct Color {
@@ -239,5 +283,7 @@ std::ostream& operator<<(std::ostream& os, const Vector2& v);
 std::ostream& operator<<(std::ostream& os, const Vector3& v);
 std::ostream& operator<<(std::ostream& os, const Color& c);
 std::ostream& operator<<(std::ostream& os, const Quaternion& q);
+std::ostream& operator<<(std::ostream& os, const Vector4& v);
+std::ostream& operator<<(std::ostream& os, const Matrix4x4& m);
 
 }  // namespace engine
