@@ -1,0 +1,73 @@
+// A font file read with FreeType: unhinted metrics per em for the layout, and grey coverage bitmaps of
+// glyphs at whole pixel sizes for drawing. The game's faces are DejaVu Sans and its bold cut, committed under
+// assets/Fonts; `Fonts` finds and keeps them. Main thread only.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/draw/TextLayout.h"
+
+namespace engine {
+
+struct GlyphBitmap {
+  int width = 0, height = 0;
+  int left = 0, top = 0;  // from the pen point to the bitmap's top-left, y up
+  std::vector<uint8_t> coverage;
+};
+
+class FontFace {
+ public:
+  // Null, with the reason in `error`, when the file cannot be read as a font.
+  static std::unique_ptr<FontFace> Load(const std::string& path, std::string* error = nullptr);
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+
+  const std::string& familyName() const { return family_; }
+  bool HasGlyph(char32_t code) const;
+  // Per em, from the outlines in font units: the same at every size.
+  float Advance(char32_t code) const;
+  float ascent() const { return ascent_; }
+  float descent() const { return descent_; }
+  float lineHeight() const { return lineHeight_; }
+  // The glyph's coverage at `pixelSize` (1 to 512); an unknown code draws the font's missing-glyph box.
+  GlyphBitmap Render(char32_t code, int pixelSize) const;
+
+ private:
+  FontFace() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string family_;
+  float ascent_ = 0.8f, descent_ = 0.2f, lineHeight_ = 1.f;
+  mutable std::unordered_map<char32_t, float> advances_;
+};
+
+// The regular and bold faces as one font for the layout.
+class FontPair : public FontMetrics {
+ public:
+  FontPair(const FontFace* regular, const FontFace* bold) : regular_(regular), bold_(bold ? bold : regular) {}
+  float Advance(char32_t code, bool bold) const override { return Face(bold).Advance(code); }
+  float Ascent() const override { return regular_->ascent(); }
+  float Descent() const override { return regular_->descent(); }
+  float LineHeight() const override { return regular_->lineHeight(); }
+  const FontFace& Face(bool bold) const { return bold ? *bold_ : *regular_; }
+
+ private:
+  const FontFace* regular_;
+  const FontFace* bold_;
+};
+
+class Fonts {
+ public:
+  // DejaVu Sans (regular and bold), from the assets' Fonts folder, else the source tree's. Null when
+  // neither has it (logged once).
+  static const FontPair* Default();
+  static const std::string& DefaultPath(bool bold);
+};
+
+}  // namespace engine
