@@ -31,13 +31,18 @@ void BM_FrameWithBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithBehaviours)->Arg(100)->Arg(1000)->Arg(10000);
 
+struct Raiser {
+  Common::EventOf<Raiser, int> e;
+  void Raise() { e.Invoke(1); }
+};
+
 void BM_EventInvoke(benchmark::State& state) {
   Fresh();
-  Common::EventConcrete<int> e;
+  Raiser raiser;
   auto* owner = engine::GameObject::Create("owner");
   long sum = 0;
-  for (int i = 0; i < state.range(0); ++i) e.AddListener(owner, [&sum](int v) { sum += v; });
-  for (auto _ : state) e.Invoke(1);
+  for (int i = 0; i < state.range(0); ++i) raiser.e.AddListener(owner, [&sum](int v) { sum += v; });
+  for (auto _ : state) raiser.Raise();
   benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

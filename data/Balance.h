@@ -176,7 +176,7 @@ class Balance : public Common::RemoteData<Balance>, public Common::IInitIndicato
   // whenever the owned list changes; it depends only on its argument.
   void UpdateMultipliers(const std::vector<std::string>& buildingNames);
 
-  Common::Event& OnInitialized() override { return onInitialized_; }
+  Common::InitializedEvent& OnInitialized() override { return onInitialized_; }
 
   void Fields(engine::FieldVisitor& v) override;
   void OnEnable() override;
@@ -203,7 +203,7 @@ class Balance : public Common::RemoteData<Balance>, public Common::IInitIndicato
   double bankRate = 0;
   std::vector<float> buildingProgressThresholds;
   std::vector<float> buildingIncomeRates;
-  Common::Event onInitialized_;
+  Common::InitializedEvent onInitialized_;
   std::vector<BuildingBalance> buildings;
   std::unordered_map<std::string, size_t> namedBuildings;  // built by Init
   Common::ListenerId readyListener_ = 0;

@@ -91,7 +91,7 @@ class Buildings : public Common::SingletonAsset<Buildings> {
   static bool FindCurrentBuildingScene(engine::Scene& scene);
 
   // Raised for each entry that SetOrder or SetAccess changed.
-  Common::EventConcrete<const BuildingInfo&> OnInfoChanged;
+  Common::EventOf<Buildings, const BuildingInfo&> OnInfoChanged;
 
   void Fields(engine::FieldVisitor& v) override;
   void OnEnable() override;

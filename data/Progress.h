@@ -78,23 +78,23 @@ class Progress : public Common::SingletonAsset<Progress>,
   static const std::vector<Element*> NoneElements;
 
   // --- Events (all exist from construction; Progress never removes a listener) ---
-  Common::EventConcrete<ErrorType> OnError;  // a local save failed with a storage error
-  Common::EventConcrete<Common::Currency, double> OnMoneyChanged;
-  Common::EventConcrete<double> OnDailyBoostNextTimeChanged;
-  Common::EventConcrete<const std::vector<std::string>&> OnOwnedBuildingsChanged;
-  Common::EventConcrete<const std::string&> OnNewBuildingOwned;
-  Common::EventConcrete<const std::vector<std::string>&> OnVacantBuildingsChanged;
-  Common::EventInt OnMoneySoftIncrementLevelChanged;
-  Common::EventInt OnBankTimeLevelChanged;
-  Common::Event OnLevelProgressChanged;
-  Common::EventInt OnLevelChanged;
-  Common::EventConcrete<const std::string&, int> OnDecorCountChanged;
-  Common::EventConcrete<const std::string&, Element*, int> OnElementStepChanged;
-  Common::EventConcrete<const std::string&, Element*, bool> OnElementRewardStatusChanged;
-  Common::EventConcrete<const std::vector<TemporalBoostInfo>&> OnTemporalBoostsChanged;
-  Common::EventConcrete<BoostType, int> OnBoostTokensChanged;
-  Common::EventConcrete<IState*> OnCurrentStateChanged;
-  Common::EventConcrete<const std::vector<IState*>&> OnStatesChanged;
+  Common::EventOf<Progress, ErrorType> OnError;  // a local save failed with a storage error
+  Common::EventOf<Progress, Common::Currency, double> OnMoneyChanged;
+  Common::EventOf<Progress, double> OnDailyBoostNextTimeChanged;
+  Common::EventOf<Progress, const std::vector<std::string>&> OnOwnedBuildingsChanged;
+  Common::EventOf<Progress, const std::string&> OnNewBuildingOwned;
+  Common::EventOf<Progress, const std::vector<std::string>&> OnVacantBuildingsChanged;
+  Common::EventOf<Progress, int> OnMoneySoftIncrementLevelChanged;
+  Common::EventOf<Progress, int> OnBankTimeLevelChanged;
+  Common::EventOf<Progress> OnLevelProgressChanged;
+  Common::EventOf<Progress, int> OnLevelChanged;
+  Common::EventOf<Progress, const std::string&, int> OnDecorCountChanged;
+  Common::EventOf<Progress, const std::string&, Element*, int> OnElementStepChanged;
+  Common::EventOf<Progress, const std::string&, Element*, bool> OnElementRewardStatusChanged;
+  Common::EventOf<Progress, const std::vector<TemporalBoostInfo>&> OnTemporalBoostsChanged;
+  Common::EventOf<Progress, BoostType, int> OnBoostTokensChanged;
+  Common::EventOf<Progress, IState*> OnCurrentStateChanged;
+  Common::EventOf<Progress, const std::vector<IState*>&> OnStatesChanged;
 
   // The save-data version every new slot is stamped with; the migration steps lead up to it.
   int Version() const { return version; }
@@ -207,7 +207,7 @@ class Progress : public Common::SingletonAsset<Progress>,
   // Developer hook: overwrites the current state's slot `name` from a document, leaving it clean.
   void SetSlotData(const std::string& name, const std::string& json);
 
-  Common::Event& OnInitialized() override { return onInitialized_; }
+  Common::InitializedEvent& OnInitialized() override { return onInitialized_; }
   void Fields(engine::FieldVisitor& v) override;
   void OnEnable() override;
 
@@ -222,7 +222,7 @@ class Progress : public Common::SingletonAsset<Progress>,
 
   int version = 7;
   bool obfuscate = true;
-  Common::Event onInitialized_;
+  Common::InitializedEvent onInitialized_;
   bool setUp_ = false;
   std::shared_ptr<Distributor> distributor_;
   std::shared_ptr<Migrator> migrator_;

@@ -39,7 +39,7 @@ template <class T> class RemoteData : public SingletonAsset<T> {
   }
   bool IsReady() const { return isReady_; }
   // Raised once per enable: true when fetched or when fetching is off, false when the fetch failed.
-  EventBool OnDataReady;
+  Common::EventOf<RemoteData, bool> OnDataReady;
 
   std::string DataURL() const { return engine::Settings::Get(SettingKey(), dataURL); }
   static std::string SettingKey() { return T::StaticType().shortName + "TableUrl"; }

@@ -16,7 +16,12 @@
 
 namespace Data {
 
-Common::EventConcrete<engine::DateTime> SyncTime::OnSync;
+Common::EventOf<SyncTimeLoop, engine::DateTime> SyncTime::OnSync;
+
+class SyncTimeLoop {
+ public:
+  static void RaiseSync() { SyncTime::OnSync.Invoke(SyncTime::SyncedDateTime()); }
+};
 
 namespace {
 
@@ -78,7 +83,7 @@ void Accept(double serverSeconds) {
   S().lastFailure.clear();
   engine::Log::InfoFormat("Time synced at {0} = {1} + {2}", SyncTime::SyncedDateTime().ToString(),
                           SyncTime::DeviceDateTime().ToString(), engine::DateTime::FormatSpan(S().delta));
-  SyncTime::OnSync.Invoke(SyncTime::SyncedDateTime());
+  SyncTimeLoop::RaiseSync();
 }
 
 using Answer = engine::TaskCompletionSource<engine::HttpResponse>;

@@ -12,6 +12,8 @@
 
 namespace Data {
 
+class SyncTimeLoop;  // the sync loop in SyncTime.cpp, the one raiser of OnSync
+
 class SyncTime {
  public:
   static constexpr engine::DateTime unixEpoch = engine::DateTime::UnixEpoch();
@@ -24,7 +26,7 @@ class SyncTime {
   static std::string urlTimeStamp();
 
   // Raised on the main thread after each successful sync, with the synced UTC date and time.
-  static Common::EventConcrete<engine::DateTime> OnSync;
+  static Common::EventOf<SyncTimeLoop, engine::DateTime> OnSync;
 
   static double SyncedTime();  // DeviceTime() + SyncTimeDelta()
   static engine::DateTime SyncedDateTime();

@@ -54,7 +54,7 @@ class UserController : public Common::SingletonAsset<UserController> {
   engine::Task<bool> CheckSession();
   std::shared_ptr<IUserInfo> UserInfo() const;
   // Raised after every check that ends with a session.
-  Common::EventConcrete<std::shared_ptr<IUserInfo>> OnUserInfoAvailabled;
+  Common::EventOf<UserController, std::shared_ptr<IUserInfo>> OnUserInfoAvailabled;
 
   // ---- The player's saves
   // Every slot document with the newest update time; none (and the smallest time) without a session or on

@@ -1,5 +1,8 @@
 // The game's typed events: ordered listeners, each optionally owned by an engine object; a listener
 // whose owner was destroyed is skipped and dropped, so subscribers that never unsubscribe are safe.
+// `EventConcrete<A...>` is the side everyone sees (subscribe, unsubscribe); only the class named in
+// `EventOf<Owner, A...>` can raise it:
+//   Common::EventOf<Progress, int> OnLevelChanged;      // Progress raises, anyone listens
 #pragma once
 #include <functional>
 #include <utility>
@@ -19,21 +22,32 @@ template <class... A> class EventConcrete {
   }
   ListenerId AddListener(Listener fn) { return signal_.Add(std::move(fn)); }
   bool RemoveListener(ListenerId id) { return signal_.Remove(id); }
+  // Everything `owner` subscribed, e.g. when a screen is rebuilt in place.
+  size_t RemoveListeners(const engine::Object* owner) { return signal_.RemoveOwner(owner); }
   void RemoveAllListeners() { signal_.Clear(); }
-  void Invoke(A... args) { signal_.Invoke(args...); }
   size_t ListenerCount() const { return signal_.Count(); }
+
+ protected:
+  EventConcrete() = default;
+
+  void Invoke(A... args) { signal_.Invoke(args...); }
 
  private:
   engine::Signal<A...> signal_;
 };
 
-// The event without arguments (OnInitialized, OnHidden, OnLocalized, ...).
-class Event : public EventConcrete<> {};
+// An event that only `Owner` (its members and friends) may raise.
+template <class Owner, class... A> class EventOf : public EventConcrete<A...> {
+  friend Owner;
+  using EventConcrete<A...>::Invoke;
+};
 
-class EventBool : public EventConcrete<bool> {};
-class EventInt : public EventConcrete<int> {};
-class EventFloat : public EventConcrete<float> {};
-class EventVector2 : public EventConcrete<engine::Vector2> {};
+// The listener sides of the common shapes (OnInitialized, OnHidden, OnLocalized, ...).
+using Event = EventConcrete<>;
+using EventBool = EventConcrete<bool>;
+using EventInt = EventConcrete<int>;
+using EventFloat = EventConcrete<float>;
+using EventVector2 = EventConcrete<engine::Vector2>;
 
 // Subscribe and draw the first state in one call: the listener is added (when the event exists) and
 // then called at once with the initial values (when the listener exists).

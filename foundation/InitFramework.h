@@ -13,10 +13,15 @@
 
 namespace Common {
 
+class InitFramework;
+
+// Readiness is announced by the framework on behalf of the indicator.
+using InitializedEvent = EventOf<InitFramework>;
+
 class IInitIndicator {
  public:
   virtual ~IInitIndicator() = default;
-  virtual Event& OnInitialized() = 0;
+  virtual InitializedEvent& OnInitialized() = 0;
 };
 
 // Marker: the declaring class waits for T.

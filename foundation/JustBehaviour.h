@@ -9,8 +9,8 @@ namespace Common {
 class JustBehaviour : public SingletonBehaviour<JustBehaviour> {
   MV_OBJECT(JustBehaviour, engine::Behaviour, "Common.JustBehaviour")
  public:
-  EventConcrete<bool> OnApplicationVisible;
-  Event OnApplicationDie;
+  EventOf<JustBehaviour, bool> OnApplicationVisible;
+  EventOf<JustBehaviour> OnApplicationDie;
 
  protected:
   void OnApplicationFocus(bool focused) override { OnApplicationVisible.Invoke(focused); }

@@ -17,7 +17,7 @@ struct Table {
   std::vector<SystemLanguage> languages;
   std::unordered_map<std::string, size_t> rowOf;  // key → first row with it
   size_t englishColumn = 0;
-  Event onLanguageChanged;
+  EventOf<Localizator> onLanguageChanged;
 };
 
 Table& State() {

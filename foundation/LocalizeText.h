@@ -30,7 +30,7 @@ class LocalizeText : public engine::Behaviour {
 
   // Renders into the text component (found on this object when not set); nothing without one.
   void UpdateText();
-  Event OnLocalized;
+  EventOf<LocalizeText> OnLocalized;
 
   engine::Text* Target() const { return text_.get(); }
   void SetTarget(engine::Text* text) { text_ = text; }

@@ -37,7 +37,7 @@ class RemoteData : public engine::DataAsset {
   void FetchData();
   bool IsReady() const { return isReady_; }
   // Raised once per enable: true when fetched or ready without fetching, false when the fetch failed.
-  EventBool OnDataReady;
+  EventOf<RemoteData, bool> OnDataReady;
 
   // --- Settings ---
   virtual std::string DataURL() const { return dataUrl; }

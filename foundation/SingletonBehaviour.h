@@ -36,7 +36,7 @@ template <class T> class SingletonBehaviour : public engine::Behaviour {
  private:
   struct StaticState {
     engine::Ref<T> instance;
-    EventConcrete<T*> onInstanceChanged;
+    EventOf<SingletonBehaviour, T*> onInstanceChanged;
     bool resetRegistered = false;
   };
   static StaticState& Statics() {

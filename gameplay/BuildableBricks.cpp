@@ -9,8 +9,8 @@
 
 namespace Gameplay {
 
-Common::EventConcrete<Data::Element*, engine::Vector3>& BuildableBricks::OnBrickAnimated() {
-  static Common::EventConcrete<Data::Element*, engine::Vector3> event;
+Common::EventOf<BuildableBricks, Data::Element*, engine::Vector3>& BuildableBricks::OnBrickAnimated() {
+  static Common::EventOf<BuildableBricks, Data::Element*, engine::Vector3> event;
   static const bool registered = [] {
     engine::Engine::AddResetHook([] { OnBrickAnimated().RemoveAllListeners(); });
     return true;

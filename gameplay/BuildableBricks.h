@@ -20,7 +20,7 @@ class BuildableBricks : public Buildable {
   MV_OBJECT(BuildableBricks, Buildable, "Gameplay.BuildableBricks")
  public:
   // A brick finished flying in: its element and the world position of the next cell to fill.
-  static Common::EventConcrete<Data::Element*, engine::Vector3>& OnBrickAnimated();
+  static Common::EventOf<BuildableBricks, Data::Element*, engine::Vector3>& OnBrickAnimated();
 
   // Lifetime of a brick laid at once: it is born where it lies and never moves.
   static constexpr float kPlacedLifetime = 1.f / 4096;

@@ -10,8 +10,8 @@
 namespace Gameplay {
 namespace {
 
-Common::EventConcrete<Building*>& StaticEvent(int which) {
-  static Common::EventConcrete<Building*> events[2];
+Common::EventOf<Building, Building*>& StaticEvent(int which) {
+  static Common::EventOf<Building, Building*> events[2];
   static const bool registered = [] {
     engine::Engine::AddResetHook([] {
       for (auto& e : events) e.RemoveAllListeners();
@@ -26,8 +26,8 @@ float SnapToQuarter(float v) { return engine::Mathf::Round(v * 4) / 4; }
 
 }  // namespace
 
-Common::EventConcrete<Building*>& Building::OnInstanced() { return StaticEvent(0); }
-Common::EventConcrete<Building*>& Building::OnComplete() { return StaticEvent(1); }
+Common::EventOf<Building, Building*>& Building::OnInstanced() { return StaticEvent(0); }
+Common::EventOf<Building, Building*>& Building::OnComplete() { return StaticEvent(1); }
 
 std::vector<Buildable*> Building::BuildableSequence::Sequence() const {
   std::vector<Gameplay::Buildable*> out;

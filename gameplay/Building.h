@@ -38,12 +38,12 @@ class Building : public engine::Behaviour, public Common::IDependOnInit<Data::Pr
 
   // --- Events
   // A building restored its steps and may be registered.
-  static Common::EventConcrete<Building*>& OnInstanced();
+  static Common::EventOf<Building, Building*>& OnInstanced();
   // A progress-changing AddSteps left the building complete (raised on every such call, also when it added
   // nothing).
-  static Common::EventConcrete<Building*>& OnComplete();
+  static Common::EventOf<Building, Building*>& OnComplete();
   // Construction reached a part: its placement and the centre of its bounds.
-  Common::EventConcrete<Buildable::PlacementType, engine::Vector3> OnFocus;
+  Common::EventOf<Building, Buildable::PlacementType, engine::Vector3> OnFocus;
 
   // The object's name: the building's scene name and id.
   const std::string& Name() const { return gameObject()->name(); }

@@ -38,12 +38,12 @@ class GameplayController : public Common::SingletonBehaviour<GameplayController>
   bool Destroyable() const override { return true; }
 
   // --- Events
-  Common::Event& OnInitialized() override { return onInitialized_; }
+  Common::InitializedEvent& OnInitialized() override { return onInitialized_; }
   // The loading value, 0 to 1, during start-up.
-  Common::EventFloat OnLoading;
-  Common::EventConcrete<Building*> OnCurrentBuildingChanged;
+  Common::EventOf<GameplayController, float> OnLoading;
+  Common::EventOf<GameplayController, Building*> OnCurrentBuildingChanged;
   // A building was registered; carries every registered building.
-  Common::EventConcrete<const std::vector<Building*>&> OnBuildingsSetChanged;
+  Common::EventOf<GameplayController, const std::vector<Building*>&> OnBuildingsSetChanged;
 
   // --- Current building
   // The cached name; else the first loaded building scene; else the newest owned building.
@@ -96,7 +96,7 @@ class GameplayController : public Common::SingletonBehaviour<GameplayController>
   float minLoadingTimeDuration = 5;
   float buildingRegisterTimeout = 10;
 
-  Common::Event onInitialized_;
+  Common::InitializedEvent onInitialized_;
   std::map<std::string, engine::Ref<Building>> buildings_;
   Common::MetricCollection<engine::Ref<Building>> altitudeBuildings_;
   std::string currentBuildingName_;

@@ -337,9 +337,9 @@ void SceneManager::MoveGameObjectToScene(GameObject* go, Scene scene) {
   WorldAccess::AddRoot(go);
 }
 
-Signal<Scene, LoadSceneMode>& SceneManager::sceneLoaded() { return S().loaded; }
-Signal<Scene>& SceneManager::sceneUnloaded() { return S().unloaded; }
-Signal<Scene, Scene>& SceneManager::activeSceneChanged() { return S().activeChanged; }
+Listeners<Scene, LoadSceneMode>& SceneManager::sceneLoaded() { return S().loaded; }
+Listeners<Scene>& SceneManager::sceneUnloaded() { return S().unloaded; }
+Listeners<Scene, Scene>& SceneManager::activeSceneChanged() { return S().activeChanged; }
 void SceneManager::RunAfterFirstSceneLoad(std::function<void()> callback) {
   if (callback) AfterFirstSceneLoad().push_back(std::move(callback));
 }

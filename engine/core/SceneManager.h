@@ -33,7 +33,7 @@ class AsyncOperation {
   bool allowSceneActivation() const { return s_->allowSceneActivation; }
   void SetAllowSceneActivation(bool v) { s_->allowSceneActivation = v; }
   Scene scene() const { return s_->scene; }
-  Signal<>& completed() { return s_->completed; }
+  Listeners<>& completed() { return s_->completed; }
   State& state() { return *s_; }
 
  private:
@@ -62,9 +62,9 @@ class SceneManager {
   static Scene GetSceneByPath(const std::string& path);
   static void MoveGameObjectToScene(class GameObject* go, Scene scene);
 
-  static Signal<Scene, LoadSceneMode>& sceneLoaded();
-  static Signal<Scene>& sceneUnloaded();
-  static Signal<Scene, Scene>& activeSceneChanged();
+  static Listeners<Scene, LoadSceneMode>& sceneLoaded();
+  static Listeners<Scene>& sceneUnloaded();
+  static Listeners<Scene, Scene>& activeSceneChanged();
 
   // The run-after-first-scene hook, for services that no scene holds (the clock's sync loop): each
   // callback runs once per world, right after the first scene has loaded (its objects awake, before their

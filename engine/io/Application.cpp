@@ -92,7 +92,7 @@ bool Application::OpenURL(const std::string& url) {
 }
 
 const std::vector<std::string>& Application::openedUrls() { return A().urls; }
-Signal<>& Application::quitting() { return A().quitting_; }
+Listeners<>& Application::quitting() { return A().quitting_; }
 
 void Application::ProcessQuit() {
   auto& a = A();

@@ -46,7 +46,7 @@ class Application {
   static bool OpenURL(const std::string& url);
   static const std::vector<std::string>& openedUrls();
 
-  static Signal<>& quitting();
+  static Listeners<>& quitting();
   static void Reset();
   // Frame loop: runs the quit sequence once a quit was asked for.
   static void ProcessQuit();

@@ -114,7 +114,7 @@ class Animation : public Behaviour {
   // Applies the playing states at their current times now, without moving them or firing events.
   void Sample();
 
-  Signal<const AnimationEvent&, AnimationState&>& onEvent() { return onEvent_; }
+  Listeners<const AnimationEvent&, AnimationState&>& onEvent() { return onEvent_; }
 
   // "clip", "clips", "playAutomatically", "wrapMode".
   void Fields(FieldVisitor& v) override;

@@ -11,8 +11,8 @@ namespace Data {
 class Store : public Common::SingletonAsset<Store>, public Common::IInitIndicator {
   MV_OBJECT(Store, DataAsset, "Data.Store")
  public:
-  Common::Event& OnInitialized() override { return onInitialized; }
-  Common::Event onInitialized;
+  Common::InitializedEvent& OnInitialized() override { return onInitialized; }
+  Common::InitializedEvent onInitialized;
 };
 }  // namespace Data
 
@@ -20,8 +20,8 @@ namespace Gameplay {
 class Director : public Common::SingletonBehaviour<Director>, public Common::IInitIndicator {
   MV_OBJECT(Director, Behaviour, "Gameplay.Director")
  public:
-  Common::Event& OnInitialized() override { return onInitialized; }
-  Common::Event onInitialized;
+  Common::InitializedEvent& OnInitialized() override { return onInitialized; }
+  Common::InitializedEvent onInitialized;
   bool announceInAwake = false;
 
  protected:

@@ -79,8 +79,7 @@ TEST_F(LocalizeTextTest, RendersKeysCasesAndArguments) {
   }
   text->SetID("Reward");
   text->SetLetters(LocalizeText::CaseType::UpperCase);
-  engine::Application::info().systemLanguage = "Russian";
-  Localizator::OnLanguageChanged().Invoke();
+  Localizator::SetLanguage(SystemLanguage::Russian);
   EXPECT_EQ(label->text(),
             "\xD0\x92\xD0\xAB \xD0\x9F\xD0\x9E\xD0\x9B\xD0\xA3\xD0\xA7\xD0\x98\xD0\x9B\xD0\x98 5");
 }
