@@ -88,13 +88,13 @@ std::string FindFont(const char* file) {
 }
 }  // namespace
 
-const std::string& Fonts::DefaultPath(bool bold) {
+const std::string& FontFiles::DefaultPath(bool bold) {
   static const std::string regular = FindFont("DejaVuSans.ttf");
   static const std::string boldPath = FindFont("DejaVuSans-Bold.ttf");
   return bold ? boldPath : regular;
 }
 
-const FontPair* Fonts::Default() {
+const FontPair* FontFiles::Default() {
   // Faces never change, so they are loaded once per process and outlive every world.
   static std::unique_ptr<FontFace> regular, bold;
   static std::unique_ptr<FontPair> pair;

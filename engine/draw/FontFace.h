@@ -62,7 +62,7 @@ class FontPair : public FontMetrics {
   const FontFace* bold_;
 };
 
-class Fonts {
+class FontFiles {
  public:
   // DejaVu Sans (regular and bold), from the assets' Fonts folder, else the source tree's. Null when
   // neither has it (logged once).

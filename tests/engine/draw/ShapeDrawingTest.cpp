@@ -109,7 +109,7 @@ TEST(ShapeDrawingTest, RadialFillSweepsFromItsOrigin) {
 }
 
 TEST(ShapeDrawingTest, WrappedTextInEnglishAndRussian) {
-  const FontPair* font = Fonts::Default();
+  const FontPair* font = FontFiles::Default();
   ASSERT_NE(font, nullptr);
   GlyphAtlas atlas(512);
   RgbaImage img(220, 150, kBack);

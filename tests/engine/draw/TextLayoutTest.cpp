@@ -155,7 +155,7 @@ TEST(TextLayoutTest, DecodesUtf8AndReplacesBrokenSequences) {
 }
 
 TEST(FontFaceTest, TheCommittedFaceMeasuresWithoutHinting) {
-  const FontPair* font = Fonts::Default();
+  const FontPair* font = FontFiles::Default();
   ASSERT_NE(font, nullptr);
   const FontFace& regular = font->Face(false);
   EXPECT_EQ(regular.familyName(), "DejaVu Sans");
