@@ -72,8 +72,16 @@ std::string Progress::Distributor::LocalMediator::GetPath(const std::string& slo
 bool Progress::Distributor::LocalMediator::IsJsonAlike(std::string_view text) {
   if (IsBlank(text)) return false;
   tokens.clear();
+  bool rootClosed = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    // The reader refuses a NUL byte anywhere, anything but white space after the root's closing bracket
+    // and nesting deeper than its limit; the two must agree, or a sound slot yields to an older backup.
+    if (c == '\0') return false;
+    if (rootClosed) {
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+      continue;
+    }
     const bool inString = !tokens.empty() && tokens.back() == '"';
     // An escaped quote stays inside its string: quest ids come from fetched tables and may hold one.
     if (inString && c == '\\') {
@@ -90,6 +98,7 @@ bool Progress::Distributor::LocalMediator::IsJsonAlike(std::string_view text) {
     }
     if (inString) continue;
     if (std::find(std::begin(startTokens), std::end(startTokens), c) != std::end(startTokens)) {
+      if (tokens.size() >= static_cast<size_t>(engine::Json::MaxDepth)) return false;
       tokens.push_back(c);
       continue;
     }
@@ -100,6 +109,7 @@ bool Progress::Distributor::LocalMediator::IsJsonAlike(std::string_view text) {
     const char popped = tokens.back();
     tokens.pop_back();
     if (popped != opener) return false;
+    rootClosed = tokens.empty();
   }
   return tokens.empty();
 }

@@ -44,6 +44,8 @@ class Progress::Distributor::LocalMediator : public Progress::Distributor::Media
 
   // The bracket test: quotes, braces and brackets balance, brackets and escaped quotes inside strings
   // not counting. An empty or blank text is not JSON-alike: it is what a write cut short leaves behind.
+  // Every document the reader takes passes it: a NUL byte, bytes after the root's closing bracket and
+  // nesting deeper than the reader's limit fail both.
   static bool IsJsonAlike(std::string_view text);
 
   // The slots the last Save wrote, in slot order.

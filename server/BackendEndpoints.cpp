@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/io/Json.h"
 #include "engine/io/Log.h"
 #include "engine/util/Base64.h"
 #include "server/ServerApp.h"
@@ -64,20 +65,18 @@ bool IsName(const std::string& s) {
 
 // Parses a request body that must be a JSON object; answers 400 when it is not.
 bool ReadBody(const httplib::Request& req, httplib::Response& res, rapidjson::Document& doc) {
-  doc.Parse(req.body.data(), req.body.size());
-  if (doc.HasParseError() || !doc.IsObject()) {
+  if (!engine::Json::Parse(req.body, doc, nullptr, engine::Json::Syntax::Strict) || !doc.IsObject()) {
     Fail(res, 400, "the body is not a JSON object");
     return false;
   }
   return true;
 }
 
-// Strict JSON: RapidJSON's default flags refuse the bare Infinity and NaN tokens, comments and trailing
-// commas.
+// Strict JSON, read by the game's own reader: no bare Infinity or NaN, no NUL byte, nothing after the
+// object, no nesting past the reader's limit.
 bool IsStrictJsonObject(const std::string& text) {
   rapidjson::Document d;
-  d.Parse(text.data(), text.size());
-  return !d.HasParseError() && d.IsObject();
+  return engine::Json::Parse(text, d, nullptr, engine::Json::Syntax::Strict) && d.IsObject();
 }
 
 std::optional<std::string> StringMember(const rapidjson::Value& obj, const char* name) {
@@ -171,7 +170,8 @@ void BackendEndpoints::SignIn(const httplib::Request& req, httplib::Response& re
         Fail(res, 400, "vars must be an object of texts");
         return;
       }
-      vars[m->name.GetString()] = m->value.GetString();
+      vars[std::string(m->name.GetString(), m->name.GetStringLength())] =
+          std::string(m->value.GetString(), m->value.GetStringLength());
     }
   }
   std::string createParam = req.has_param("create") ? req.get_param_value("create") : "true";

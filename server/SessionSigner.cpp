@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/io/Json.h"
 #include "engine/util/Base64.h"
 
 namespace mirthvale::server {
@@ -44,8 +45,7 @@ std::string Payload(const SessionClaims& c) {
 
 bool ReadPayload(const std::string& json, SessionClaims& out) {
   rapidjson::Document d;
-  d.Parse(json.data(), json.size());
-  if (d.HasParseError() || !d.IsObject()) return false;
+  if (!engine::Json::Parse(json, d, nullptr, engine::Json::Syntax::Strict) || !d.IsObject()) return false;
   auto str = [&](const char* name, std::string& into) {
     auto it = d.FindMember(name);
     if (it == d.MemberEnd() || !it->value.IsString()) return false;
@@ -65,7 +65,8 @@ bool ReadPayload(const std::string& json, SessionClaims& out) {
   if (auto it = d.FindMember("vrs"); it != d.MemberEnd() && it->value.IsObject()) {
     for (auto m = it->value.MemberBegin(); m != it->value.MemberEnd(); ++m) {
       if (!m->value.IsString()) return false;
-      out.vars[m->name.GetString()] = std::string(m->value.GetString(), m->value.GetStringLength());
+      out.vars[std::string(m->name.GetString(), m->name.GetStringLength())] =
+          std::string(m->value.GetString(), m->value.GetStringLength());
     }
   }
   return !out.userId.empty();

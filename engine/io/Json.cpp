@@ -1,8 +1,11 @@
 #include "engine/io/Json.h"
 
-#include <rapidjson/error/en.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace engine {
 
@@ -13,31 +16,467 @@ std::string_view Json::StripBom(std::string_view t) {
   return t;
 }
 
-bool Json::Parse(std::string_view text, JsonDocument& out, std::string* error) {
-  text = StripBom(text);
-  out.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-  if (out.HasParseError()) {
-    if (error)
-      *error = std::string(rapidjson::GetParseError_En(out.GetParseError())) + " at offset " +
-               std::to_string(out.GetErrorOffset());
+namespace {
+
+constexpr size_t kMaxLength = std::numeric_limits<rapidjson::SizeType>::max();
+
+// Reads one document into a RapidJSON document through its event interface. Every look at the text is
+// bounds-checked, containers are tracked on our own stack (no recursion), and a number is converted
+// from its own validated text by std::from_chars, so no input reaches a conversion that could read on.
+class Reader {
+ public:
+  Reader(std::string_view text, bool nonFinite) : text_(text), nonFinite_(nonFinite) {}
+
+  bool operator()(JsonDocument& doc) {
+    SkipSpace();
+    if (AtEnd()) return Fail("the document is empty");
+    if (!ParseValue(doc)) return false;
+    while (!open_.empty()) {
+      Open& top = open_.back();
+      SkipSpace();
+      const char closer = top.object ? '}' : ']';
+      if (top.count == 0 && Peek() == closer) {
+        if (!Close(doc)) return false;
+        continue;
+      }
+      if (top.count > 0) {
+        if (Peek() == closer) {
+          if (!Close(doc)) return false;
+          continue;
+        }
+        if (Peek() != ',')
+          return Fail(top.object ? "a comma or '}' must follow an object member"
+                                 : "a comma or ']' must follow an array element");
+        ++pos_;
+        SkipSpace();
+      }
+      if (top.count == kMaxLength) return Fail("too many members");
+      if (top.object) {
+        if (Peek() != '"') return Fail("an object member must start with a quoted name");
+        if (!ParseString(doc, true)) return false;
+        SkipSpace();
+        if (Peek() != ':') return Fail("a colon must follow the name of an object member");
+        ++pos_;
+        SkipSpace();
+      }
+      ++top.count;  // counted before the value: a value that opens a container pushes onto open_
+      if (AtEnd()) return Fail("a value is missing");
+      if (!ParseValue(doc)) return false;
+    }
+    SkipSpace();
+    if (!AtEnd()) return Fail("the document root must not be followed by other bytes");
+    return true;
+  }
+
+  const std::string& Error() const { return error_; }
+  size_t Offset() const { return std::min(pos_, text_.size()); }
+
+ private:
+  struct Open {
+    bool object;
+    rapidjson::SizeType count;
+  };
+
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  // NUL past the end: the grammar never accepts it, so it ends every token cleanly.
+  char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
+  bool Fail(const char* why) {
+    error_ = why;
+    return false;
+  }
+  void SkipSpace() {
+    while (!AtEnd()) {
+      const char c = text_[pos_];
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+      ++pos_;
+    }
+  }
+  bool Literal(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) return false;
+    pos_ += word.size();
+    return true;
+  }
+
+  bool Close(JsonDocument& doc) {
+    const Open top = open_.back();
+    open_.pop_back();
+    ++pos_;
+    return top.object ? doc.EndObject(top.count) : doc.EndArray(top.count);
+  }
+
+  bool ParseValue(JsonDocument& doc) {
+    const char c = Peek();
+    switch (c) {
+      case '{':
+      case '[':
+        if (open_.size() >= static_cast<size_t>(Json::MaxDepth))
+          return Fail("arrays and objects are nested too deep");
+        ++pos_;
+        open_.push_back({c == '{', 0});
+        return c == '{' ? doc.StartObject() : doc.StartArray();
+      case '"':
+        return ParseString(doc, false);
+      case 't':
+        if (Literal("true")) return doc.Bool(true);
+        break;
+      case 'f':
+        if (Literal("false")) return doc.Bool(false);
+        break;
+      case 'n':
+        if (Literal("null")) return doc.Null();
+        break;
+      case 'N':
+        if (nonFinite_ && Literal("NaN")) return doc.Double(std::numeric_limits<double>::quiet_NaN());
+        break;
+      case 'I':
+        if (nonFinite_ && Literal("Infinity")) return doc.Double(std::numeric_limits<double>::infinity());
+        break;
+      default:
+        if (c == '-' || (c >= '0' && c <= '9')) return ParseNumber(doc);
+        break;
+    }
+    return Fail("invalid value");
+  }
+
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+  bool ParseNumber(JsonDocument& doc) {
+    const size_t start = pos_;
+    const bool minus = Peek() == '-';
+    if (minus) {
+      ++pos_;
+      if (nonFinite_ && Literal("Infinity")) return doc.Double(-std::numeric_limits<double>::infinity());
+    }
+    // Integer part: one 0, or a digit 1-9 and more digits.
+    if (Peek() == '0') {
+      ++pos_;
+    } else if (IsDigit(Peek())) {
+      while (IsDigit(Peek())) ++pos_;
+    } else {
+      return Fail("invalid value");
+    }
+    const size_t intEnd = pos_;
+    bool integral = true;
+    if (Peek() == '.') {
+      integral = false;
+      ++pos_;
+      if (!IsDigit(Peek())) return Fail("a fraction needs digits after its point");
+      while (IsDigit(Peek())) ++pos_;
+    }
+    const size_t fracEnd = pos_;
+    int64_t exponent = 0;
+    if (Peek() == 'e' || Peek() == 'E') {
+      integral = false;
+      ++pos_;
+      bool negative = false;
+      if (Peek() == '+' || Peek() == '-') negative = text_[pos_++] == '-';
+      if (!IsDigit(Peek())) return Fail("an exponent needs digits");
+      for (; IsDigit(Peek()); ++pos_)
+        if (exponent < 1'000'000'000) exponent = exponent * 10 + (text_[pos_] - '0');
+      if (negative) exponent = -exponent;
+    }
+    const char* first = text_.data() + start;
+    const char* last = text_.data() + pos_;
+    if (integral) {
+      if (minus) {
+        int64_t i = 0;
+        if (auto r = std::from_chars(first, last, i); r.ec == std::errc() && r.ptr == last)
+          return doc.Int64(i);
+      } else {
+        uint64_t u = 0;
+        if (auto r = std::from_chars(first, last, u); r.ec == std::errc() && r.ptr == last)
+          return doc.Uint64(u);
+      }
+    }
+    double d = 0;
+    const auto r = std::from_chars(first, last, d, std::chars_format::general);
+    if (r.ec == std::errc() && r.ptr == last) return doc.Double(d);
+    if (r.ec != std::errc::result_out_of_range || r.ptr != last) return Fail("invalid number");
+    // Out of range either way: tell a value too large from one too small by its decimal magnitude.
+    int64_t magnitude = 0;
+    const size_t digits = minus ? start + 1 : start;
+    if (text_[digits] != '0') {
+      magnitude = static_cast<int64_t>(intEnd - digits);
+    } else {
+      size_t i = intEnd + 1;  // past the point; a zero integer part here always has a fraction
+      while (i < fracEnd && text_[i] == '0') ++i;
+      magnitude = -static_cast<int64_t>(i - intEnd - 1);
+    }
+    if (magnitude + exponent > 0) return Fail("the number is too big to be stored in a double");
+    return doc.Double(minus ? -0.0 : 0.0);
+  }
+
+  static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  bool ReadHex4(unsigned& out) {
+    if (text_.size() - pos_ < 4) return false;
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int h = HexDigit(text_[pos_ + i]);
+      if (h < 0) return false;
+      out = out * 16 + static_cast<unsigned>(h);
+    }
+    pos_ += 4;
+    return true;
+  }
+
+  void AppendUtf8(unsigned cp) {
+    if (cp < 0x80) {
+      scratch_ += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      scratch_ += static_cast<char>(0xC0 | (cp >> 6));
+      scratch_ += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      scratch_ += static_cast<char>(0xE0 | (cp >> 12));
+      scratch_ += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      scratch_ += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      scratch_ += static_cast<char>(0xF0 | (cp >> 18));
+      scratch_ += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      scratch_ += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      scratch_ += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  bool ParseString(JsonDocument& doc, bool key) {
+    ++pos_;  // the opening quote
+    scratch_.clear();
+    for (;;) {
+      if (AtEnd()) return Fail("a string is missing its closing quotation mark");
+      const char c = text_[pos_];
+      if (c == '"') {
+        ++pos_;
+        break;
+      }
+      if (static_cast<unsigned char>(c) < 0x20)
+        return Fail("a control character must be escaped in a string");
+      if (c != '\\') {
+        // Copy the run of plain bytes at once.
+        const size_t runStart = pos_;
+        while (!AtEnd() && text_[pos_] != '"' && text_[pos_] != '\\' &&
+               static_cast<unsigned char>(text_[pos_]) >= 0x20)
+          ++pos_;
+        scratch_.append(text_.substr(runStart, pos_ - runStart));
+        continue;
+      }
+      ++pos_;
+      const char e = Peek();
+      ++pos_;
+      switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+          scratch_ += e;
+          break;
+        case 'b':
+          scratch_ += '\b';
+          break;
+        case 'f':
+          scratch_ += '\f';
+          break;
+        case 'n':
+          scratch_ += '\n';
+          break;
+        case 'r':
+          scratch_ += '\r';
+          break;
+        case 't':
+          scratch_ += '\t';
+          break;
+        case 'u': {
+          unsigned cp = 0;
+          if (!ReadHex4(cp)) return Fail("a \\u escape needs four hexadecimal digits");
+          if (cp >= 0xDC00 && cp <= 0xDFFF) return Fail("a low surrogate without its high one");
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            unsigned low = 0;
+            if (!Literal("\\u") || !ReadHex4(low) || low < 0xDC00 || low > 0xDFFF)
+              return Fail("a high surrogate without its low one");
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          }
+          AppendUtf8(cp);
+          break;
+        }
+        default:
+          return Fail("invalid escape in a string");
+      }
+    }
+    if (scratch_.size() > kMaxLength) return Fail("a string is too long");
+    const auto length = static_cast<rapidjson::SizeType>(scratch_.size());
+    return key ? doc.Key(scratch_.data(), length, true) : doc.String(scratch_.data(), length, true);
+  }
+
+  std::string_view text_;
+  bool nonFinite_;
+  size_t pos_ = 0;
+  std::vector<Open> open_;
+  std::string scratch_;
+  std::string error_;
+};
+
+}  // namespace
+
+bool Json::Parse(std::string_view text, JsonDocument& out, std::string* error, Syntax syntax) {
+  const bool nonFinite = syntax == Syntax::WithNonFinite;
+  if (nonFinite) text = StripBom(text);
+  Reader reader(text, nonFinite);
+  bool ok = false;
+  auto run = [&](JsonDocument& d) { return ok = reader(d); };
+  out.Populate(run);
+  if (!ok) {
+    out.SetNull();
+    if (error) *error = reader.Error() + " at offset " + std::to_string(reader.Offset());
     return false;
   }
   return true;
 }
 
 namespace {
-using FlagWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
-                                     rapidjson::CrtAllocator, rapidjson::kWriteNanAndInfFlag>;
 
-void WriteCompact(const JsonValue& v, std::string& out) {
-  rapidjson::StringBuffer buf;
-  FlagWriter w(buf);
-  v.Accept(w);
-  out.append(buf.GetString(), buf.GetSize());
+// A double as RapidJSON writes it (shortest digits that read back to the same value; "1.0" keeps a
+// double apart from an integer; fixed notation up to 21 digits, else "1.5e30"), from std::to_chars.
+void AppendDouble(double d, std::string& out) {
+  if (std::isnan(d)) {
+    out += "NaN";
+    return;
+  }
+  if (std::isinf(d)) {
+    out += d < 0 ? "-Infinity" : "Infinity";
+    return;
+  }
+  if (std::signbit(d)) out += '-';
+  d = std::fabs(d);
+  if (d == 0) {
+    out += "0.0";
+    return;
+  }
+  char sci[64];
+  const auto r = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
+  const std::string_view text(sci, static_cast<size_t>(r.ptr - sci));
+  const size_t e = text.find('e');
+  std::string digits(1, text[0]);
+  if (e > 1) digits.append(text.substr(2, e - 2));  // the digits after "d."
+  int exponent = 0;
+  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+  const int length = static_cast<int>(digits.size());
+  const int k = exponent - (length - 1);  // the value is digits x 10^k
+  const int kk = length + k;              // 10^(kk-1) <= value < 10^kk
+  if (k >= 0 && kk <= 21) {
+    out += digits;
+    out.append(static_cast<size_t>(k), '0');
+    out += ".0";
+  } else if (kk > 0 && kk <= 21) {
+    out.append(digits, 0, static_cast<size_t>(kk));
+    out += '.';
+    out.append(digits, static_cast<size_t>(kk));
+  } else if (kk > -6 && kk <= 0) {
+    out += "0.";
+    out.append(static_cast<size_t>(-kk), '0');
+    out += digits;
+  } else {
+    out += digits[0];
+    if (length > 1) {
+      out += '.';
+      out.append(digits, 1);
+    }
+    out += 'e';
+    out += std::to_string(kk - 1);
+  }
 }
 
-// The library's pretty writer drops the non-finite flag, so the layout is ours: one member per line,
-// four spaces a level.
+void AppendString(const JsonValue& v, std::string& out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += '"';
+  const char* s = v.GetString();
+  for (rapidjson::SizeType i = 0, n = v.GetStringLength(); i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+void WriteCompact(const JsonValue& v, std::string& out) {
+  switch (v.GetType()) {
+    case rapidjson::kNullType:
+      out += "null";
+      return;
+    case rapidjson::kFalseType:
+      out += "false";
+      return;
+    case rapidjson::kTrueType:
+      out += "true";
+      return;
+    case rapidjson::kStringType:
+      AppendString(v, out);
+      return;
+    case rapidjson::kNumberType:
+      if (v.IsUint64())
+        out += std::to_string(v.GetUint64());
+      else if (v.IsInt64())
+        out += std::to_string(v.GetInt64());
+      else
+        AppendDouble(v.GetDouble(), out);
+      return;
+    case rapidjson::kObjectType: {
+      out += '{';
+      bool first = true;
+      for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
+        if (!first) out += ',';
+        first = false;
+        AppendString(it->name, out);
+        out += ':';
+        WriteCompact(it->value, out);
+      }
+      out += '}';
+      return;
+    }
+    case rapidjson::kArrayType: {
+      out += '[';
+      for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
+        if (i) out += ',';
+        WriteCompact(v[i], out);
+      }
+      out += ']';
+      return;
+    }
+  }
+}
+
+// One member per line, four spaces a level.
 void WritePretty(const JsonValue& v, std::string& out, int depth) {
   auto indent = [&](int d) { out.append(static_cast<size_t>(d) * 4, ' '); };
   if (v.IsObject() && v.MemberCount() > 0) {
@@ -47,7 +486,7 @@ void WritePretty(const JsonValue& v, std::string& out, int depth) {
       if (!first) out += ",\n";
       first = false;
       indent(depth + 1);
-      WriteCompact(it->name, out);
+      AppendString(it->name, out);
       out += ": ";
       WritePretty(it->value, out, depth + 1);
     }
@@ -68,6 +507,7 @@ void WritePretty(const JsonValue& v, std::string& out, int depth) {
     WriteCompact(v, out);
   }
 }
+
 }  // namespace
 
 std::string Json::Write(const JsonValue& v, bool pretty) {

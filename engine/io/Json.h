@@ -1,5 +1,7 @@
-// JSON documents on RapidJSON: parse with the bare Infinity, -Infinity and NaN tokens, write compact
-// or pretty, integers and doubles kept apart.
+// JSON documents held in RapidJSON values, read and written by our own code: the reader takes any bytes
+// without crashing or reading past them (numbers converted exactly from their text, nesting bounded,
+// nothing but white space after the root), and both sides know the bare Infinity, -Infinity and NaN
+// tokens of the slot files. Integers and doubles are kept apart.
 #pragma once
 #include <optional>
 #include <string>
@@ -15,8 +17,16 @@ using JsonAllocator = rapidjson::Document::AllocatorType;
 
 class Json {
  public:
-  // Parses `text` (a leading UTF-8 byte-order mark is skipped). On failure `error` says where and why.
-  static bool Parse(std::string_view text, JsonDocument& out, std::string* error = nullptr);
+  // WithNonFinite also reads the bare tokens Infinity, -Infinity and NaN (exactly those, nothing glued to
+  // them) and skips a leading UTF-8 byte-order mark; Strict is plain JSON.
+  enum class Syntax { WithNonFinite, Strict };
+  // Arrays and objects nested deeper than this are refused as damaged, never walked.
+  static constexpr int MaxDepth = 256;
+
+  // Parses `text`; on failure `out` is null and `error` says where and why.
+  static bool Parse(std::string_view text, JsonDocument& out, std::string* error = nullptr,
+                    Syntax syntax = Syntax::WithNonFinite);
+  // Non-finite numbers are written as the bare tokens.
   static std::string Write(const JsonValue& v, bool pretty = false);
   static std::string_view StripBom(std::string_view text);
 

@@ -1,0 +1,210 @@
+// The JSON reader and writer against hostile bytes: what is refused (and that a refusal leaves a null
+// document with a reason), numbers converted exactly from their text, the nesting limit, and the writer's
+// text reading back to the same values.
+#include "engine/io/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+using engine::Json;
+using engine::JsonDocument;
+
+namespace {
+
+std::string Nested(int depth) {
+  return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
+
+TEST(JsonTest, HostileTextIsRefusedWithAReasonAndANullDocument) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a non-finite token glued to an exponent",
+       R"({"money":[NaNE-25,1.0],"level":3,"pad":"xxxxxxxxxxxx"})"},
+      {"infinity glued to letters", R"({"v":Infinityx})"},
+      {"minus infinity glued to digits", R"({"v":-Infinity5})"},
+      {"a token cut short", R"({"v":Infin})"},
+      {"a shortened infinity", R"({"v":Inf})"},
+      {"a negative NaN", R"({"v":-NaN})"},
+      {"a NUL byte after the root", "{\"v\":1}\0{\"v\":2}"s},
+      {"a NUL byte inside a string", "{\"v\":\"a\0b\"}"s},
+      {"a NUL byte between members", "{\"v\":1,\0\"w\":2}"s},
+      {"bytes after the root", R"({"v":1} x)"},
+      {"a second root", R"({"v":1}{"v":2})"},
+      {"a number too big for a double", R"({"v":1e400})"},
+      {"two hundred digits too big", "{\"v\":" + std::string(200, '9') + "e200}"},
+      {"a fraction without digits", R"({"v":1.})"},
+      {"an exponent without digits", R"({"v":1e+})"},
+      {"a leading zero", R"({"v":012})"},
+      {"a leading plus", R"({"v":+1})"},
+      {"a lone low surrogate", R"({"v":"\uDC00"})"},
+      {"a high surrogate alone", R"({"v":"\uD800x"})"},
+      {"a short unicode escape", R"({"v":"\u12"})"},
+      {"an unknown escape", R"({"v":"\q"})"},
+      {"a raw line feed in a string", "{\"v\":\"a\nb\"}"},
+      {"a trailing comma", R"({"v":1,})"},
+      {"a key that is not a string", R"({v:1})"},
+      {"a missing colon", R"({"v" 1})"},
+      {"an unclosed string", R"({"v":"abc)"},
+      {"an unclosed array", R"([1,2)"},
+      {"only white space", " \n\t"},
+      {"empty", ""},
+      {"only a byte-order mark", "\xEF\xBB\xBF"},
+      {"a million nested brackets", std::string(1'000'000, '[')},
+      {"one level past the limit", Nested(Json::MaxDepth + 1)},
+  };
+  for (const Case& c : cases) {
+    JsonDocument doc;
+    doc.SetObject();
+    std::string error;
+    EXPECT_FALSE(Json::Parse(c.text, doc, &error)) << c.what;
+    EXPECT_TRUE(doc.IsNull()) << c.what;
+    EXPECT_NE(error.find(" at offset "), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST(JsonTest, NestingIsReadUpToTheLimitWithoutRecursion) {
+  JsonDocument doc;
+  ASSERT_TRUE(Json::Parse(Nested(Json::MaxDepth), doc));
+  const engine::JsonValue* v = &doc;
+  int depth = 0;
+  while (v->IsArray() && !v->Empty()) {
+    v = &(*v)[0];
+    ++depth;
+  }
+  EXPECT_EQ(depth + 1, Json::MaxDepth);
+  std::string error;
+  EXPECT_FALSE(Json::Parse(std::string(5'000'000, '['), doc, &error));
+  EXPECT_NE(error.find("nested too deep at offset 256"), std::string::npos) << error;
+}
+
+TEST(JsonTest, NumbersAreConvertedExactlyAndKeepTheirKind) {
+  enum Kind { Int, Uint64Only, Double };
+  struct Case {
+    std::string text;
+    Kind kind;
+    double value;
+  };
+  const double denormMin = std::numeric_limits<double>::denorm_min();
+  const Case cases[] = {
+      {"0", Int, 0},
+      {"-0", Int, 0},
+      {"123", Int, 123},
+      {"-2147483649", Int, -2147483649.0},
+      {"9007199254740993", Int, 9007199254740992.0},  // kept whole as an integer; see the check below
+      {"18446744073709551615", Uint64Only, 18446744073709551615.0},
+      {"18446744073709551616", Double, 18446744073709551616.0},
+      {"-9223372036854775809", Double, -9223372036854775808.0},
+      {"1.0", Double, 1.0},
+      {"0.1", Double, 0.1},
+      {"-1.5E-3", Double, -0.0015},
+      {"2.2250738585072011e-308", Double, 2.2250738585072011e-308},
+      {"4.9406564584124654e-324", Double, denormMin},
+      {"1e-400", Double, 0.0},
+      {"1.7976931348623157e308", Double, 1.7976931348623157e308},
+      // Two hundred digits of mantissa and an exponent near -500: exactly 2e-301.
+      {"2" + std::string(199, '0') + "e-500", Double, 2e-301},
+      {"0." + std::string(400, '0') + "1e100", Double, 1e-301},
+      {"1e-99999999999999999999", Double, 0.0},
+  };
+  for (const Case& c : cases) {
+    JsonDocument doc;
+    ASSERT_TRUE(Json::Parse("[" + c.text + "]", doc)) << c.text;
+    const engine::JsonValue& v = doc[0];
+    switch (c.kind) {
+      case Int:
+        EXPECT_TRUE(v.IsInt64()) << c.text;
+        EXPECT_FALSE(v.IsDouble()) << c.text;
+        break;
+      case Uint64Only:
+        EXPECT_TRUE(v.IsUint64() && !v.IsInt64()) << c.text;
+        break;
+      case Double:
+        EXPECT_TRUE(v.IsDouble()) << c.text;
+        break;
+    }
+    EXPECT_EQ(v.GetDouble(), c.value) << c.text;
+  }
+  JsonDocument doc;
+  ASSERT_TRUE(Json::Parse("[9007199254740993,-1e-400]", doc));
+  EXPECT_EQ(doc[0].GetUint64(), 9007199254740993u);
+  EXPECT_TRUE(std::signbit(doc[1].GetDouble()));
+}
+
+TEST(JsonTest, NonFiniteTokensOnlyInTheSlotSyntax) {
+  JsonDocument doc;
+  ASSERT_TRUE(Json::Parse("\xEF\xBB\xBF[NaN, Infinity ,-Infinity]", doc));
+  EXPECT_TRUE(std::isnan(doc[0].GetDouble()));
+  EXPECT_EQ(doc[1].GetDouble(), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(doc[2].GetDouble(), -std::numeric_limits<double>::infinity());
+  for (const char* strict : {"[NaN]", "[Infinity]", "[-Infinity]", "\xEF\xBB\xBF{}"})
+    EXPECT_FALSE(Json::Parse(strict, doc, nullptr, Json::Syntax::Strict)) << strict;
+  EXPECT_TRUE(Json::Parse(R"({"v":"NaN"})", doc, nullptr, Json::Syntax::Strict));
+}
+
+TEST(JsonTest, StringsDecodeEscapesAndKeepEveryByte) {
+  JsonDocument doc;
+  ASSERT_TRUE(Json::Parse(R"({"a\u0000b":"x\"\\\/\b\f\n\r\t\u00e9\uD83D\uDE00\u0001"})", doc));
+  const auto& m = *doc.MemberBegin();
+  EXPECT_EQ(std::string(m.name.GetString(), m.name.GetStringLength()), std::string("a\0b", 3));
+  EXPECT_EQ(std::string(m.value.GetString(), m.value.GetStringLength()),
+            "x\"\\/\b\f\n\r\t\xC3\xA9\xF0\x9F\x98\x80\x01");
+  // The writer escapes what must be escaped, and its text reads back to the same bytes.
+  const std::string written = Json::Write(doc);
+  EXPECT_EQ(written, R"({"a\u0000b":"x\"\\/\b\f\n\r\t)"
+                     "\xC3\xA9\xF0\x9F\x98\x80"
+                     R"(\u0001"})");
+  JsonDocument again;
+  ASSERT_TRUE(Json::Parse(written, again));
+  EXPECT_TRUE(again == doc);
+}
+
+TEST(JsonTest, DoublesAreWrittenShortAsDoublesAndReadBackTheSame) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.0, "1.0"},
+      {-0.0, "-0.0"},
+      {0.1, "0.1"},
+      {123.456, "123.456"},
+      {0.001, "0.001"},
+      {1e-7, "1e-7"},
+      {1e20, "100000000000000000000.0"},
+      {1e21, "1e21"},
+      {1.5e300, "1.5e300"},
+      {-2.5e-300, "-2.5e-300"},
+      {std::numeric_limits<double>::infinity(), "Infinity"},
+      {-std::numeric_limits<double>::infinity(), "-Infinity"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+      {std::numeric_limits<double>::denorm_min(), "5e-324"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e308"},
+  };
+  for (const Case& c : cases) {
+    JsonDocument doc;
+    doc.SetArray();
+    doc.PushBack(c.value, doc.GetAllocator());
+    const std::string written = Json::Write(doc);
+    EXPECT_EQ(written, std::string("[") + c.text + "]");
+    JsonDocument back;
+    ASSERT_TRUE(Json::Parse(written, back)) << written;
+    ASSERT_TRUE(back[0].IsDouble()) << written;
+    if (std::isnan(c.value)) {
+      EXPECT_TRUE(std::isnan(back[0].GetDouble()));
+    } else {
+      EXPECT_EQ(back[0].GetDouble(), c.value) << written;
+      EXPECT_EQ(std::signbit(back[0].GetDouble()), std::signbit(c.value)) << written;
+    }
+  }
+}
+
+}  // namespace
