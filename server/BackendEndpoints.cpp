@@ -63,8 +63,14 @@ bool IsName(const std::string& s) {
   return true;
 }
 
-// Parses a request body that must be a JSON object; answers 400 when it is not.
-bool ReadBody(const httplib::Request& req, httplib::Response& res, rapidjson::Document& doc) {
+// Parses a request body that must be a JSON object of at most `maxBytes`; answers 413 when it is larger
+// (before reading it), 400 when it is no object.
+bool ReadBody(const httplib::Request& req, httplib::Response& res, rapidjson::Document& doc,
+              size_t maxBytes) {
+  if (req.body.size() > maxBytes) {
+    Fail(res, 413, "the body is larger than " + std::to_string(maxBytes) + " bytes");
+    return false;
+  }
   if (!engine::Json::Parse(req.body, doc, nullptr, engine::Json::Syntax::Strict) || !doc.IsObject()) {
     Fail(res, 400, "the body is not a JSON object");
     return false;
@@ -119,6 +125,12 @@ BackendEndpoints::BackendEndpoints(Server& server, BackendOptions options)
   if (!(options_.sessionSeconds > 0) || !std::isfinite(options_.sessionSeconds))
     options_.sessionSeconds = 7200;
   auto& routes = server_.Routes();
+  // httplib refuses a larger body with 413 while reading it, before any handler; the answer gets our form.
+  routes.set_payload_max_length(kMaxStorageBodyBytes);
+  routes.set_error_handler([](const httplib::Request&, httplib::Response& r) {
+    if (r.status == 413 && r.body.empty())
+      Fail(r, 413, "the body is larger than " + std::to_string(kMaxStorageBodyBytes) + " bytes");
+  });
   routes.Post("/account/device", [this](const httplib::Request& q, httplib::Response& r) { SignIn(q, r); });
   routes.Get(R"(/storage/([^/]+))", [this](const httplib::Request& q, httplib::Response& r) { List(q, r); });
   routes.Put("/storage", [this](const httplib::Request& q, httplib::Response& r) { Write(q, r); });
@@ -153,7 +165,7 @@ void BackendEndpoints::SignIn(const httplib::Request& req, httplib::Response& re
   }
   if (AnswerGarbage(res)) return;
   rapidjson::Document body;
-  if (!ReadBody(req, res, body)) return;
+  if (!ReadBody(req, res, body, kMaxSignInBodyBytes)) return;
   std::optional<std::string> deviceId = StringMember(body, "id");
   if (!deviceId || deviceId->empty() || deviceId->size() > kMaxDeviceIdBytes || !IsName(*deviceId)) {
     Fail(res, 400, "the device id must be 1 to 128 printable characters");
@@ -315,7 +327,7 @@ void BackendEndpoints::Write(const httplib::Request& req, httplib::Response& res
   std::string caller = Caller(req, res);
   if (caller.empty() || AnswerGarbage(res)) return;
   rapidjson::Document body;
-  if (!ReadBody(req, res, body)) return;
+  if (!ReadBody(req, res, body, kMaxStorageBodyBytes)) return;
   auto it = body.FindMember("objects");
   if (it == body.MemberEnd() || !it->value.IsArray() || it->value.Empty() ||
       it->value.Size() > static_cast<rapidjson::SizeType>(kMaxWrites)) {
@@ -338,6 +350,10 @@ void BackendEndpoints::Write(const httplib::Request& req, httplib::Response& res
       Fail(res, 400, "collection and key must be 1 to 128 printable characters");
       return;
     }
+    if (value && value->size() > kMaxValueBytes) {
+      Fail(res, 413, "the value of " + *key + " is larger than " + std::to_string(kMaxValueBytes) + " bytes");
+      return;
+    }
     if (!value || !IsStrictJsonObject(*value)) {
       Fail(res, 400, "the value of " + *key + " is not a strict JSON object");
       return;
@@ -349,9 +365,17 @@ void BackendEndpoints::Write(const httplib::Request& req, httplib::Response& res
     writes.push_back({*collection, *key, *value, *read, *write});
   }
   std::vector<StoredObject> written;
-  if (!store_.Write(caller, writes, static_cast<int64_t>(std::floor(Now() * 1000)), written)) {
-    Fail(res, 500, "storage failure");
-    return;
+  switch (store_.Write(caller, writes, static_cast<int64_t>(std::floor(Now() * 1000)),
+                       kMaxObjectsPerCollection, written)) {
+    case BackendStore::WriteResult::Written:
+      break;
+    case BackendStore::WriteResult::TooMany:
+      Fail(res, 409,
+           "a collection holds at most " + std::to_string(kMaxObjectsPerCollection) + " objects per user");
+      return;
+    case BackendStore::WriteResult::Failed:
+      Fail(res, 500, "storage failure");
+      return;
   }
   rapidjson::StringBuffer buf;
   Writer w(buf);
@@ -379,7 +403,7 @@ void BackendEndpoints::Delete(const httplib::Request& req, httplib::Response& re
   std::string caller = Caller(req, res);
   if (caller.empty() || AnswerGarbage(res)) return;
   rapidjson::Document body;
-  if (!ReadBody(req, res, body)) return;
+  if (!ReadBody(req, res, body, kMaxStorageBodyBytes)) return;
   auto it = body.FindMember("object_ids");
   if (it == body.MemberEnd() || !it->value.IsArray()) {
     Fail(res, 400, "object_ids must be a list");

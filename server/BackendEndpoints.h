@@ -14,7 +14,8 @@
 //
 // A value must be a strict JSON object (no bare Infinity or NaN). Times are RFC 3339 UTC texts with
 // milliseconds. Errors answer {"error": TEXT} with 400 (bad request), 401 (server key or token), 403
-// (another user's objects), 404 (no account and create=false), 409 (user name taken) or 500.
+// (another user's objects), 404 (no account and create=false), 409 (user name taken, or a collection
+// full), 413 (a body or value over its limit) or 500. A refused request changes nothing stored.
 #pragma once
 #include <functional>
 #include <memory>
@@ -44,6 +45,12 @@ class BackendEndpoints {
  public:
   static constexpr int kMaxPage = 100;
   static constexpr int kMaxWrites = 100;
+  // Limits that keep a hostile or broken client from filling the server: a body over its limit is refused
+  // before it is read as JSON; the storage body limit is also the server's limit for any body.
+  static constexpr size_t kMaxSignInBodyBytes = 4 * 1024;
+  static constexpr size_t kMaxStorageBodyBytes = 1024 * 1024;
+  static constexpr size_t kMaxValueBytes = 256 * 1024;
+  static constexpr size_t kMaxObjectsPerCollection = 1000;
 
   // Adds the routes to `server` (before it starts). The routes call into this object, so it stops the server
   // when it is destroyed.

@@ -3,6 +3,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <set>
+
 #include "engine/io/Log.h"
 #include "engine/util/Uuid.h"
 
@@ -225,17 +227,25 @@ bool BackendStore::List(const std::string& collection, const std::string& ownerI
   return true;
 }
 
-bool BackendStore::Write(const std::string& userId, const std::vector<ObjectWrite>& writes, int64_t nowMs,
-                         std::vector<StoredObject>& written) {
+BackendStore::WriteResult BackendStore::Write(const std::string& userId,
+                                              const std::vector<ObjectWrite>& writes, int64_t nowMs,
+                                              size_t maxObjects, std::vector<StoredObject>& written) {
   std::lock_guard lock(mutex_);
-  if (!db_) return false;
+  written.clear();
+  if (!db_) return WriteResult::Failed;
   Statement upsert(Prepare(
       "INSERT INTO storage (collection, user_id, key, value, version, read, write, create_time, update_time) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8) ON CONFLICT (collection, user_id, key) DO UPDATE SET "
       "value = excluded.value, version = excluded.version, read = excluded.read, write = excluded.write, "
       "update_time = excluded.update_time"));
-  if (!upsert || !Exec("BEGIN IMMEDIATE")) return false;
-  written.clear();
+  Statement count(Prepare("SELECT COUNT(*) FROM storage WHERE collection = ?1 AND user_id = ?2"));
+  if (!upsert || !count || !Exec("BEGIN IMMEDIATE")) return WriteResult::Failed;
+  auto fail = [&](WriteResult result) {
+    Exec("ROLLBACK");
+    written.clear();
+    return result;
+  };
+  std::set<std::string> collections;
   for (const ObjectWrite& w : writes) {
     StoredObject o{w.collection,      w.key, userId, w.value, VersionOf(w.value), w.permissionRead,
                    w.permissionWrite, nowMs, nowMs};
@@ -250,18 +260,25 @@ bool BackendStore::Write(const std::string& userId, const std::vector<ObjectWrit
     upsert.Bind(8, nowMs);
     if (upsert.Step() != SQLITE_DONE) {
       LogFailure("write");
-      Exec("ROLLBACK");
-      written.clear();
-      return false;
+      return fail(WriteResult::Failed);
     }
+    collections.insert(o.collection);
     written.push_back(std::move(o));
   }
-  if (!Exec("COMMIT")) {
-    Exec("ROLLBACK");
-    written.clear();
-    return false;
+  // Counted inside the transaction, after the writes, so replacing an object never counts twice and two
+  // concurrent writers cannot both slip under the limit.
+  for (const std::string& collection : collections) {
+    sqlite3_reset(count.get());
+    count.Bind(1, collection);
+    count.Bind(2, userId);
+    if (count.Step() != SQLITE_ROW) {
+      LogFailure("count");
+      return fail(WriteResult::Failed);
+    }
+    if (static_cast<uint64_t>(count.Int(0)) > maxObjects) return fail(WriteResult::TooMany);
   }
-  return true;
+  if (!Exec("COMMIT")) return fail(WriteResult::Failed);
+  return WriteResult::Written;
 }
 
 bool BackendStore::Delete(const std::string& userId,

@@ -62,9 +62,11 @@ class BackendStore {
   bool List(const std::string& collection, const std::string& ownerId, bool callerIsOwner,
             const std::string& afterKey, int limit, Page& out);
   // All or nothing: writes replace the caller's objects of the same collection and key; `written` gets
-  // each object's collection, key, user and new version, in request order.
-  bool Write(const std::string& userId, const std::vector<ObjectWrite>& writes, int64_t nowMs,
-             std::vector<StoredObject>& written);
+  // each object's collection, key, user and new version, in request order. A write that would leave the
+  // caller more than `maxObjects` objects in one collection changes nothing and answers TooMany.
+  enum class WriteResult { Written, TooMany, Failed };
+  WriteResult Write(const std::string& userId, const std::vector<ObjectWrite>& writes, int64_t nowMs,
+                    size_t maxObjects, std::vector<StoredObject>& written);
   // All or nothing; objects that do not exist are skipped.
   bool Delete(const std::string& userId, const std::vector<std::pair<std::string, std::string>>& ids);
 

@@ -86,6 +86,13 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
   // One request per connection: Stop never waits out a client's idle keep-alive connection (httplib's wait
   // for the next request ignores stop()), and DropNext's count of connections is a count of requests.
   http_->set_keep_alive_max_count(1);
+  double timeout = options_.ioTimeoutSeconds;
+  if (!(timeout > 0) || !(timeout <= 3600)) timeout = 5;
+  const auto seconds = static_cast<time_t>(timeout);
+  const auto micros = static_cast<time_t>((timeout - static_cast<double>(seconds)) * 1e6);
+  http_->set_read_timeout(seconds, micros);
+  http_->set_write_timeout(seconds, micros);
+  http_->set_keep_alive_timeout(std::max<time_t>(1, static_cast<time_t>(std::ceil(timeout))));
   http_->set_pre_routing_handler(
       [this](const httplib::Request& req, httplib::Response& res) { return BeforeRouting(req, res); });
   http_->set_exception_handler(

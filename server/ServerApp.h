@@ -16,6 +16,9 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 0;                   // 0 picks an ephemeral port
   std::string certFile, keyFile;  // TLS when both are set
+  // A connection that sends or takes nothing for this long is closed: a request cut off half way or sent
+  // a byte at a time cannot hold one of the server's threads for good.
+  double ioTimeoutSeconds = 5;
 };
 
 class Server {
