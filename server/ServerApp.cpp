@@ -174,7 +174,7 @@ void Server::SetDelay(double seconds) {
   delaySeconds_ = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
 }
 
-void Server::FailNext(int status, int count) {
+void Server::FailNext(int status, int count, std::string page, std::string pageType) {
   if (status < 100 || status > 599) {
     engine::Log::WarningFormat("mirthvale-server: {0} is not an HTTP status; no failures injected", status);
     return;
@@ -182,6 +182,8 @@ void Server::FailNext(int status, int count) {
   std::lock_guard lock(mutex_);
   failStatus_ = status;
   failCount_ = std::max(0, count);
+  failPage_ = std::move(page);
+  failPageType_ = std::move(pageType);
 }
 
 void Server::SetGarbage(bool on) {
@@ -222,15 +224,19 @@ httplib::Server::HandlerResponse Server::BeforeRouting(const httplib::Request& r
     return R::Handled;
   }
   int status = 0;
+  std::string page, pageType;
   {
     std::lock_guard lock(mutex_);
     if (failCount_ > 0) {
       --failCount_;
       status = failStatus_;
+      page = failPage_;
+      pageType = failPageType_;
     }
   }
   if (status != 0) {
     res.status = status;
+    if (!page.empty()) res.set_content(page, pageType.empty() ? "text/html" : pageType);
     // The request body is still unread; closing keeps it from being parsed as the next request.
     res.set_header("Connection", "close");
     return R::Handled;

@@ -40,10 +40,12 @@ class Server {
   std::string Url(std::string_view path) const;  // "http(s)://HOST:PORT" + path
 
   // ---- Fault injection, safe from any thread while serving. Checked in this order per request.
-  void DropNext(int count);              // the next `count` connections close without an answer
-  void SetDelay(double seconds);         // every request waits this long before it is answered
-  void FailNext(int status, int count);  // the next `count` requests answer `status` with an empty body
-  void SetGarbage(bool on);              // endpoints that honour it answer a body that is not their format
+  void DropNext(int count);       // the next `count` connections close without an answer
+  void SetDelay(double seconds);  // every request waits this long before it is answered
+  // The next `count` requests answer `status` with `page` as the body (empty by default), like a proxy's
+  // or a load balancer's error page.
+  void FailNext(int status, int count, std::string page = "", std::string pageType = "text/html");
+  void SetGarbage(bool on);  // endpoints that honour it answer a body that is not their format
   bool Garbage() const;
 
  private:
@@ -63,6 +65,7 @@ class Server {
   double delaySeconds_ = 0;
   int failStatus_ = 0;
   int failCount_ = 0;
+  std::string failPage_, failPageType_;
   bool garbage_ = false;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Settings.h"
 #include "server/BackendEndpoints.h"
+#include "server/EuCheckEndpoint.h"
 #include "server/ServerApp.h"
 #include "server/TablesEndpoint.h"
 #include "server/TimeEndpoint.h"
@@ -25,7 +26,7 @@ constexpr const char* kUsage =
     "                        [--delay S] [--fail-status CODE [--fail-count N]] [--drop-count N] [--garbage]\n"
     "                        [--db PATH] [--server-key KEY] [--session-secret-file FILE]\n"
     "                        [--session-seconds S]\n"
-    "                        [--tables-dir DIR]\n"
+    "                        [--tables-dir DIR] [--eu-country CODE] [--fail-page TEXT]\n"
     "  --host H            address to listen on (default 127.0.0.1)\n"
     "  --port N            port, 0 picks a free one (default 0)\n"
     "  --cert/--key FILE   serve HTTPS with this PEM certificate and key (both or neither)\n"
@@ -33,6 +34,7 @@ constexpr const char* kUsage =
     "  --delay S           every request waits S seconds before it is answered\n"
     "  --fail-status CODE  the next requests answer CODE with an empty body (--fail-count of them, default "
     "1)\n"
+    "  --fail-page TEXT    those failing answers carry TEXT as an HTML page instead of an empty body\n"
     "  --drop-count N      the next N connections are closed without an answer\n"
     "  --garbage           endpoints answer a body that is not their format\n"
     "  --db PATH           the back-end's SQLite database (default: in memory, gone at exit)\n"
@@ -40,7 +42,8 @@ constexpr const char* kUsage =
     "  --session-secret-file FILE  signs session tokens with the secret in FILE, so they outlive a restart\n"
     "                      (default: the BackendSessionSecret setting, else random per start)\n"
     "  --session-seconds S how long a session lasts (default 7200)\n"
-    "  --tables-dir DIR    serves the tables in DIR at /tables/NAME (default: the game's assets/Tables)\n";
+    "  --tables-dir DIR    serves the tables in DIR at /tables/NAME (default: the game's assets/Tables)\n"
+    "  --eu-country CODE   the country the EU check at /iseu.php answers for (default US, outside the law)\n";
 
 struct Flags {
   mirthvale::server::ServerOptions server;
@@ -53,6 +56,8 @@ struct Flags {
   mirthvale::server::BackendOptions backend;
   std::string sessionSecretFile;
   std::string tablesDir = mirthvale::server::TablesEndpoint::DefaultFolder();
+  std::string euCountry = mirthvale::server::EuCheckEndpoint::kDefaultCountry;
+  std::string failPage;
 };
 
 bool ParseInt(std::string_view text, int& out) {
@@ -86,7 +91,9 @@ std::string Parse(int argc, char** argv, Flags& f) {
                                                 "--server-key",
                                                 "--session-secret-file",
                                                 "--session-seconds",
-                                                "--tables-dir"};
+                                                "--tables-dir",
+                                                "--eu-country",
+                                                "--fail-page"};
     if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) == std::end(kValueFlags)) {
       return "unknown flag " + std::string(flag);
     }
@@ -126,6 +133,12 @@ std::string Parse(int argc, char** argv, Flags& f) {
     } else if (flag == "--tables-dir") {
       f.tablesDir = value;
       ok = !value.empty();
+    } else if (flag == "--eu-country") {
+      f.euCountry = value;
+      ok = value.size() == 2 && std::isalpha(static_cast<unsigned char>(value[0])) &&
+           std::isalpha(static_cast<unsigned char>(value[1]));
+    } else if (flag == "--fail-page") {
+      f.failPage = value;
     } else if (flag == "--session-seconds") {
       ok = ParseDouble(value, f.backend.sessionSeconds) && f.backend.sessionSeconds > 0;
     }
@@ -133,6 +146,7 @@ std::string Parse(int argc, char** argv, Flags& f) {
   }
   if (f.server.certFile.empty() != f.server.keyFile.empty()) return "--cert and --key go together";
   if (f.failCount >= 0 && f.failStatus == 0) return "--fail-count needs --fail-status";
+  if (!f.failPage.empty() && f.failStatus == 0) return "--fail-page needs --fail-status";
   return {};
 }
 
@@ -177,10 +191,12 @@ int main(int argc, char** argv) {
   mirthvale::server::Server server(flags.server);
   mirthvale::server::TimeEndpoint::Register(server, flags.timeOffset);
   mirthvale::server::TablesEndpoint::Register(server, flags.tablesDir);
+  mirthvale::server::EuCheckEndpoint::Register(server, flags.euCountry);
   mirthvale::server::BackendEndpoints backend(server, flags.backend);
   if (!backend.Ok()) return 1;
   server.SetDelay(flags.delay);
-  if (flags.failStatus != 0) server.FailNext(flags.failStatus, flags.failCount < 0 ? 1 : flags.failCount);
+  if (flags.failStatus != 0)
+    server.FailNext(flags.failStatus, flags.failCount < 0 ? 1 : flags.failCount, flags.failPage);
   server.DropNext(flags.dropCount);
   server.SetGarbage(flags.garbage);
 

@@ -1,5 +1,8 @@
 #include "services/RegisterTypes.h"
 
+#include "engine/core/TypeInfo.h"
+#include "services/KelvorinIDSettings.h"
+
 namespace Services {
-void RegisterServicesTypes() {}
+void RegisterServicesTypes() { engine::RegisterType<Kelvorin::KelvorinIDSettings>(); }
 }  // namespace Services
