@@ -6,7 +6,6 @@
 #include "gameplay/BuildableSlice.h"
 #include "gameplay/Building.h"
 #include "gameplay/GameplayController.h"
-#include "gameplay/NextSceneLoader.h"
 #include "gameplay/SceneWatchdog.h"
 
 namespace Gameplay {
@@ -18,6 +17,5 @@ void RegisterGameplayTypes() {
   engine::RegisterType<Building>();
   engine::RegisterType<GameplayController>();
   engine::RegisterType<SceneWatchdog>();
-  engine::RegisterType<NextSceneLoader>();
 }
 }  // namespace Gameplay

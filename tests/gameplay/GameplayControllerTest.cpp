@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "data/ProgressState.h"
+#include "engine/io/Settings.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
 #include "tests/data/TableServer.h"
@@ -228,8 +229,10 @@ TEST_F(GameplayControllerTest, TheFirstSceneLeadsToTheGameSceneWhichIsReadyAfter
     if (line.text == "Gameplay.GameplayController is initialized")
       readyAfter = engine::Time::timeSinceLevelLoad();
   });
+  // Id settings without adverts: the services kit starts quietly, then waits 5 s for the social service.
+  engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
   ASSERT_TRUE(engine::SceneManager::LoadScene(0).IsValid());
-  engine::Engine::Run(420, 0);  // what `mirthvale --frames 420` runs
+  engine::Engine::Run(720, 0);  // what `mirthvale --frames 720` runs
   engine::Log::Unsubscribe(subscription);
   EXPECT_GE(readyAfter, 5.0);
   EXPECT_LT(readyAfter, 5.1);
@@ -241,14 +244,14 @@ TEST_F(GameplayControllerTest, TheProgramBootsTheGameFromAnEmptyDataFolder) {
   const std::string program = std::string(MV_BINARY_DIR) + "/mirthvale";
   if (!std::ifstream(program)) GTEST_SKIP() << "no " << program;
   const auto log = dataDir / "run.log";
-  const std::string command = "'" + program + "' --frames 400 --data-dir '" + (dataDir / "game").string() +
+  const std::string command = "'" + program + "' --frames 720 --data-dir '" + (dataDir / "game").string() +
                               "' >/dev/null 2>'" + log.string() + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
   std::stringstream text;
   text << std::ifstream(log).rdbuf();
   EXPECT_NE(text.str().find("Loading scene towerbase..."), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("Gameplay.GameplayController is initialized"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("Mirthvale stopped after 400 frames"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("Mirthvale stopped after 720 frames"), std::string::npos) << text.str();
 }
 
 // --- A balance table on its way, saved names that are no buildings and broken building scenes, on the
