@@ -10,6 +10,7 @@
 #include "data/SyncTime.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/Settings.h"
 #include "tests/data/ProgressFixture.h"
 
 using Common::Currency;
@@ -107,6 +108,7 @@ TEST_F(ProgressTest, ABackEndCopyThatArrivesFirstWaitsAmongTheConcurrentOnes) {
 
 TEST_F(ProgressTest, TheFirstSceneOfTheGameMakesProgressReady) {
   engine::Assets::SetRoot(MV_SOURCE_ASSETS);
+  engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");  // the services kit starts quietly
   engine::Scene first = engine::SceneManager::LoadScene(0);
   ASSERT_TRUE(first.IsValid());
   Step();
