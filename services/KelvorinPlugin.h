@@ -28,11 +28,11 @@ class KelvorinPlugin : public engine::Behaviour, public IKelvorin {
   static void ResetStatics();
 
   // ---- Events and editor settings
-  Common::EventConcrete<std::string, std::string, double, std::string, std::string, std::string>
+  Common::EventOf<KelvorinPlugin, std::string, std::string, double, std::string, std::string, std::string>
       OnImpressionTrackedEvent;
-  Common::Event OnRewardedAdsLoaded;
-  Common::Event OnGdprDialogClosed;
-  Common::Event OnUpdateEvent;
+  Common::EventOf<KelvorinPlugin> OnRewardedAdsLoaded;
+  Common::EventOf<KelvorinPlugin> OnGdprDialogClosed;
+  Common::EventOf<KelvorinPlugin> OnUpdateEvent;
   float InterstitialMinimalDelay = 30;
   int NativeMinimalShowRate = 20;
 
