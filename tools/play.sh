@@ -17,6 +17,20 @@ if [ ! -s "$state/cert.pem" ] || [ ! -s "$state/key.pem" ]; then
 fi
 [ -s "$state/session-secret" ] || (umask 077; openssl rand -hex 32 >"$state/session-secret")
 server_args=(--port 0 --db "$state/backend.sqlite" --session-secret-file "$state/session-secret")
+# The EU check answers for this country (default: one outside the law, so no consent dialog).
+[ -n "${MIRTHVALE_PLAY_EU_COUNTRY:-}" ] && server_args+=(--eu-country "$MIRTHVALE_PLAY_EU_COUNTRY")
+
+# The services kit's id settings for the local stand-ins: made once with random ids, never committed.
+ids="$data/kelvorin-ids.json"
+if [ ! -s "$ids" ]; then
+  r() { echo "local-$1-$(openssl rand -hex 6)"; }
+  (umask 077; cat >"$ids" <<JSON
+{"params": {"amplitude": "$(r amplitude)", "appsflyer_key": "$(r appsflyer)", "facebook_app_id": "$(r facebook)"},
+ "platforms": [{"bundle": "com.mirthvale.game", "platform": "google_play",
+                "params": {"admob_interstitial_main": "$(r interstitial)", "admob_rewarded_main": "$(r rewarded)"}}]}
+JSON
+  )
+fi
 if [ -s "$state/cert.pem" ] && [ -s "$state/key.pem" ]; then
   server_args+=(--cert "$state/cert.pem" --key "$state/key.pem")
   export MIRTHVALE_BACKEND_CA_FILE="$state/cert.pem"
@@ -40,6 +54,7 @@ if [ -n "$url" ]; then
   export MIRTHVALE_URLS_DICTIONARY_TABLE_URL="${MIRTHVALE_URLS_DICTIONARY_TABLE_URL:-$url/tables/Links.tsv}"
   port=${url##*:}
   export MIRTHVALE_BACKEND_SCHEME="${url%%://*}" MIRTHVALE_BACKEND_HOST=127.0.0.1 MIRTHVALE_BACKEND_PORT="${port%%/*}"
+  export MIRTHVALE_KELVORIN_API_URL="${MIRTHVALE_KELVORIN_API_URL:-$url}"
   echo "play: local server at $url"
 else
   echo "play: the local server did not start; playing offline" >&2
