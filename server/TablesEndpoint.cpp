@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Resources.h"
 #include "server/ServerApp.h"
 
 namespace mirthvale::server {
@@ -20,7 +21,7 @@ const char* ContentTypeOf(const std::string& name) {
 
 }  // namespace
 
-std::string TablesEndpoint::DefaultFolder() { return std::string(MV_SOURCE_ASSETS) + "/Tables"; }
+std::string TablesEndpoint::DefaultFolder() { return engine::Assets::SourceRoot() + "/Tables"; }
 
 void TablesEndpoint::Register(Server& server, std::string folder) {
   // The pattern admits no slash and no leading dot: the name is always a file directly in the folder.

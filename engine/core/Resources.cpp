@@ -136,6 +136,8 @@ const std::string& Assets::Root() {
 
 void Assets::SetRoot(std::string dir) { S().root = std::move(dir); }
 
+std::string Assets::SourceRoot() { return MV_SOURCE_ASSETS; }
+
 Object* Resources::Load(const std::string& path, const TypeInfo& type) {
   auto& s = S();
   if (auto it = s.cache.find(path); it != s.cache.end()) {

@@ -50,6 +50,8 @@ class Assets {
   // The content folder: MIRTHVALE_ASSETS, else the source tree's assets/.
   static const std::string& Root();
   static void SetRoot(std::string dir);
+  // The source tree's assets/, where the committed content lives whatever the root is set to.
+  static std::string SourceRoot();
 };
 
 class Resources {

@@ -79,7 +79,7 @@ GlyphBitmap FontFace::Render(char32_t code, int pixelSize) const {
 
 namespace {
 std::string FindFont(const char* file) {
-  for (const std::string& root : {Assets::Root(), std::string(MV_SOURCE_ASSETS)}) {
+  for (const std::string& root : {Assets::Root(), Assets::SourceRoot()}) {
     std::error_code ec;
     std::string p = root + "/Fonts/" + file;
     if (std::filesystem::is_regular_file(p, ec)) return p;
