@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/Resources.h"
 #include "engine/draw/PngFile.h"
 
 namespace mvtest {
 
 namespace {
 std::string GoldenPath(const std::string& name) {
-  return (std::filesystem::path(MV_SOURCE_ASSETS).parent_path() / "tests" / "golden" / (name + ".png"))
+  return (std::filesystem::path(engine::Assets::SourceRoot()).parent_path() / "tests" / "golden" / (name + ".png"))
       .string();
 }
 }  // namespace
