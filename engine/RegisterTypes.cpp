@@ -8,9 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UIImage.h"
-#include "engine/ui/UIText.h"
+#include "engine/ui/UIRegisterTypes.h"
 
 namespace engine {
 void RegisterEngineTypes() {
@@ -29,8 +27,6 @@ void RegisterEngineTypes() {
   RegisterType<Animation>();
   RegisterType<RenderTexture>();
   RegisterType<Camera>();
-  RegisterType<RectTransform>();
-  RegisterType<Text>();
-  RegisterType<Image>();
+  RegisterUITypes();
 }
 }  // namespace engine

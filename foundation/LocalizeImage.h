@@ -5,7 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Resources.h"
-#include "engine/ui/UIImage.h"
+#include "engine/ui/Image.h"
 #include "foundation/SystemLanguage.h"
 
 namespace Common {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/ui/UIText.h"
+#include "engine/ui/Text.h"
 #include "foundation/Event.h"
 
 namespace Common {

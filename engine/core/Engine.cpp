@@ -18,6 +18,7 @@
 #include "engine/time/Task.h"
 #include "engine/time/Time.h"
 #include "engine/time/Tween.h"
+#include "engine/ui/Input.h"
 
 namespace engine {
 
@@ -26,6 +27,8 @@ void RunDueDelayedCalls();
 void StepAnimations();       // engine/Animation.cpp
 void StepParticleSystems();  // engine/ParticleSystem.cpp
 void ResetDelayedCalls();
+void RunEventSystems();  // engine/ui/EventSystem.cpp
+void UpdateCanvases();   // engine/ui/Canvas.cpp
 }  // namespace detail
 
 namespace {
@@ -64,6 +67,7 @@ void Engine::Init(const Config& config) {
 void Engine::Step(float dt) {
   if (Clock::IsVirtual()) Clock::Advance(dt);
   Time::BeginFrame(dt);
+  Input::Apply();
   Tasks::FireTimers();
   MainThread::Drain();
   while (Time::NextFixedStep()) {
@@ -72,6 +76,7 @@ void Engine::Step(float dt) {
   }
   Time::EndFixedSteps();
   WorldAccess::RunStarts();
+  detail::RunEventSystems();
   WorldAccess::RunUpdate();
   Routines::Tick(Routines::Pass::Update);
   detail::RunDueDelayedCalls();
@@ -79,6 +84,7 @@ void Engine::Step(float dt) {
   Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
   WorldAccess::RunLateUpdate();
   detail::StepParticleSystems();
+  detail::UpdateCanvases();
   Routines::Tick(Routines::Pass::EndOfFrame);
   WorldAccess::FlushDestroyQueue();
   SceneManager::Tick();

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -27,6 +28,11 @@ class GameObject final : public Object {
   bool isTemplate() const { return sceneHandle_ == 0; }
 
   template <class T> T* AddComponent() {
+    // A transform kind (a UI rectangle) replaces the object's transform instead of sitting beside it.
+    if constexpr (std::is_base_of_v<Transform, T>) {
+      if (auto* t = dynamic_cast<T*>(transform_)) return t;
+      return static_cast<T*>(ReplaceTransform(std::make_unique<T>()));
+    }
     auto c = std::make_unique<T>();
     T* raw = c.get();
     Attach(std::move(c));
@@ -70,6 +76,9 @@ class GameObject final : public Object {
   friend class Transform;
   GameObject();
   void Attach(std::unique_ptr<Component> c);
+  // Swaps the transform for `t`, which takes over its pose, parent and children
+  // (engine/core/GameObjectTransform.cpp).
+  Transform* ReplaceTransform(std::unique_ptr<Transform> t);
   template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)

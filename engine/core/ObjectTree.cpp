@@ -3,6 +3,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
@@ -21,6 +22,7 @@ class TreeWriter : public RefCodec {
     o.AddMember("name", Json::String(go->name(), a), a);
     o.AddMember("id", JsonValue(ids_[go]), a);
     o.AddMember("active", JsonValue(go->activeSelf()), a);
+    if (dynamic_cast<const RectTransform*>(go->transform())) o.AddMember("rect", JsonValue(true), a);
     {
       FieldVisitor v(FieldVisitor::Mode::Write, o, a, this);
       go->transform()->Fields(v);
@@ -98,6 +100,7 @@ GameObject* ObjectTree::Reader::Read(const JsonValue& j, Transform* parent) {
   created_++;
   if (auto id = Json::GetInt(j, "id")) ids_[*id] = go->handle();
   WorldAccess::SetActiveSelfRaw(go, Json::GetBool(j, "active").value_or(true));
+  if (Json::GetBool(j, "rect").value_or(false)) go->AddComponent<RectTransform>();
   {
     FieldVisitor v(FieldVisitor::Mode::Read, const_cast<JsonValue&>(j), alloc_, this);
     go->transform()->Fields(v);

@@ -1,0 +1,106 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void Image::SetSprite(NamedAsset* sprite) {
+  if (sprite_.get() == sprite) return;
+  sprite_ = sprite;
+  SetAllDirty();
+}
+void Image::SetType(Type t) {
+  type_ = t;
+  SetVerticesDirty();
+}
+void Image::SetFillMethod(FillMethod m) {
+  fillMethod_ = m;
+  SetVerticesDirty();
+}
+void Image::SetFillAmount(float f) {
+  f = std::isfinite(f) ? std::clamp(f, 0.f, 1.f) : 0.f;
+  if (f == fillAmount_) return;
+  fillAmount_ = f;
+  SetVerticesDirty();
+}
+void Image::SetFillOrigin(int o) {
+  fillOrigin_ = o;
+  SetVerticesDirty();
+}
+void Image::SetFillClockwise(bool cw) {
+  fillClockwise_ = cw;
+  SetVerticesDirty();
+}
+
+void Image::OnPopulateMesh(VertexHelper& vh) {
+  auto* rt = rectTransform();
+  if (!rt) return;
+  Rect r = rt->rect();
+  if (type_ != Type::Filled) {
+    Graphic::OnPopulateMesh(vh);
+    return;
+  }
+  if (fillAmount_ <= 0) return;
+  if (fillMethod_ == FillMethod::Horizontal || fillMethod_ == FillMethod::Vertical) {
+    bool h = fillMethod_ == FillMethod::Horizontal;
+    float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+    if (h)
+      (fillOrigin_ == 1 ? x0 : x1) = fillOrigin_ == 1 ? 1 - fillAmount_ : fillAmount_;
+    else
+      (fillOrigin_ == 1 ? y0 : y1) = fillOrigin_ == 1 ? 1 - fillAmount_ : fillAmount_;
+    auto at = [&](float u, float v) {
+      return UIVertex{{r.x + r.width * u, r.y + r.height * v, 0}, color(), {u, v}};
+    };
+    UIVertex q[4] = {at(x0, y0), at(x0, y1), at(x1, y1), at(x1, y0)};
+    vh.AddQuad(q);
+    return;
+  }
+  RadialFan(vh, r);
+}
+
+// A fan from the centre over the filled angle; radial 90 and 180 are drawn as the matching part of 360.
+void Image::RadialFan(VertexHelper& vh, Rect r) {
+  const float pi = 3.14159265358979f;
+  // Angles run clockwise from straight down (origin Bottom); right, top and left follow round.
+  float start = 0;
+  switch (fillOrigin_) {
+    case 1:
+      start = 3 * pi / 2;
+      break;
+    case 2:
+      start = pi;
+      break;
+    case 3:
+      start = pi / 2;
+      break;
+    default:
+      break;
+  }
+  float span = 2 * pi * fillAmount_;
+  if (fillMethod_ == FillMethod::Radial180) span = pi * fillAmount_;
+  if (fillMethod_ == FillMethod::Radial90) span = pi / 2 * fillAmount_;
+  Vector2 c = r.center();
+  auto point = [&](float a) {
+    float x = -std::sin(a), y = -std::cos(a);
+    float u = 0.5f + x / 2, v = 0.5f + y / 2;
+    return UIVertex{{r.x + r.width * u, r.y + r.height * v, 0}, color(), {u, v}};
+  };
+  int steps = std::max(1, static_cast<int>(std::ceil(span / (pi / 16))));
+  int centre = vh.currentVertCount();
+  vh.AddVert({{c.x, c.y, 0}, color(), {0.5f, 0.5f}});
+  for (int i = 0; i <= steps; ++i) {
+    float a = span * static_cast<float>(i) / static_cast<float>(steps);
+    vh.AddVert(point(fillClockwise_ ? start + a : start - a));
+  }
+  for (int i = 0; i < steps; ++i) vh.AddTriangle(centre, centre + 1 + i, centre + 2 + i);
+}
+
+void Image::Fields(FieldVisitor& v) {
+  Graphic::Fields(v);
+  v("sprite", sprite_)("type", type_)("fillMethod", fillMethod_)("fillAmount", fillAmount_)(
+      "fillOrigin", fillOrigin_)("fillClockwise", fillClockwise_)("preserveAspect", preserveAspect_);
+  if (v.IsReading()) fillAmount_ = std::isfinite(fillAmount_) ? std::clamp(fillAmount_, 0.f, 1.f) : 1.f;
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "engine/ui/RectTransformUtility.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+}  // namespace
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 sp,
+                                                              const Behaviour* /*camera*/, Vector3& world) {
+  if (!rect) return false;
+  Vector3 normal = rect->forward();
+  Vector3 origin(sp.x, sp.y, 0);
+  Vector3 dir(0, 0, 1);
+  float denom = Dot(dir, normal);
+  if (std::fabs(denom) < 1e-6f) return false;
+  float t = Dot(rect->position() - origin, normal) / denom;
+  world = origin + dir * t;
+  return true;
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 sp,
+                                                              const Behaviour* camera, Vector2& local) {
+  Vector3 world;
+  if (!ScreenPointToWorldPointInRectangle(rect, sp, camera, world)) return false;
+  Vector3 l = rect->InverseTransformPoint(world);
+  local = {l.x, l.y};
+  return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 sp,
+                                                        const Behaviour* camera) {
+  Vector2 local;
+  if (!ScreenPointToLocalPointInRectangle(rect, sp, camera, local)) return false;
+  Rect r = rect->rect();
+  // Edges count as inside, so that a finger on a rectangle's border still hits it.
+  return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+}
+
+Vector2 RectTransformUtility::WorldToScreenPoint(const Behaviour* /*camera*/, Vector3 world) {
+  return {world.x, world.y};
+}
+
+Rect RectTransformUtility::ScreenRect(const RectTransform* rect, const Behaviour* camera) {
+  if (!rect) return {};
+  Vector3 c[4];
+  rect->GetWorldCorners(c);
+  Vector2 lo = WorldToScreenPoint(camera, c[0]), hi = lo;
+  for (auto& w : c) {
+    Vector2 s = WorldToScreenPoint(camera, w);
+    lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)};
+    hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+// Conversions between screen pixels and UI rectangles. `camera` is the canvas's camera; null means an
+// overlay canvas, where a world point's x and y are its screen pixels.
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+class RectTransformUtility {
+ public:
+  // The point on the rectangle's plane under a screen point, in world space; false when the plane is
+  // seen edge-on.
+  static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                 const Behaviour* camera, Vector3& world);
+  // The same point in the rectangle's local space (the pivot is the origin).
+  static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                 const Behaviour* camera, Vector2& local);
+  static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint,
+                                           const Behaviour* camera);
+  static Vector2 WorldToScreenPoint(const Behaviour* camera, Vector3 world);
+  // The screen rectangle a UI rectangle covers (the bounds of its corners).
+  static Rect ScreenRect(const RectTransform* rect, const Behaviour* camera);
+};
+
+}  // namespace engine
