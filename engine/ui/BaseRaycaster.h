@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -16,7 +17,7 @@ class BaseRaycaster : public UIBehaviour {
   // Higher answers win over lower ones whatever their sorting orders.
   virtual int priority() const { return 0; }
   // The camera the raycaster sees through; null for overlay canvases.
-  virtual Behaviour* eventCamera() const { return nullptr; }
+  virtual Camera* eventCamera() const { return nullptr; }
 
   static std::vector<BaseRaycaster*> allRaycasters();
 

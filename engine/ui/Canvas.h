@@ -6,6 +6,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/ui/UIBehaviour.h"
 
 namespace engine {
@@ -32,9 +33,10 @@ class Canvas : public UIBehaviour {
   void SetReferenceResolution(Vector2 r);
   float matchWidthOrHeight() const { return match_; }
   void SetMatchWidthOrHeight(float m);
-  // The camera of a camera-space or world-space canvas (the rendering stand-in's camera); null in overlay.
-  Behaviour* worldCamera() const { return worldCamera_.get(); }
-  void SetWorldCamera(Behaviour* camera) { worldCamera_ = camera; }
+  // The camera a world-space canvas is seen through (hits and conversions go through it). Screen-space
+  // canvases, overlay or camera, are laid out on the screen's pixels either way.
+  Camera* worldCamera() const { return worldCamera_.get(); }
+  void SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
   float planeDistance() const { return planeDistance_; }
   void SetPlaneDistance(float d) { planeDistance_ = d; }
 
@@ -66,7 +68,7 @@ class Canvas : public UIBehaviour {
   Vector2 referenceResolution_;
   float match_ = 0;
   float planeDistance_ = 100;
-  Ref<Behaviour> worldCamera_;
+  Ref<Camera> worldCamera_;
 };
 
 namespace detail {

@@ -66,10 +66,10 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
   vh.AddQuad(q);
 }
 
-bool Graphic::Raycast(Vector2 screenPoint) const {
+bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
   auto* rt = rectTransform();
   if (!rt) return false;
-  return RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint, nullptr);
+  return RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint, eventCamera);
 }
 
 void Graphic::OnEnable() {

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Canvas;
+class Camera;
 
 // A component beside a graphic that changes its mesh (outlines, shadows, gradients, rounded shapes).
 class IMeshModifier {
@@ -44,7 +45,8 @@ class Graphic : public UIBehaviour {
   const VertexHelper& mesh() const { return mesh_; }
 
   // Whether a screen point hits this graphic: inside its rectangle (the raycaster adds groups and clips).
-  virtual bool Raycast(Vector2 screenPoint) const;
+  // `eventCamera` is the camera of a world-space canvas, else null.
+  virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
 
   // The enabled graphics, in the order they were enabled.
   static std::vector<Graphic*> allGraphics();

@@ -12,6 +12,7 @@ struct Walk {
   const GraphicRaycaster* self;
   const PointerEventData* e;
   std::vector<RaycastResult>* out;
+  const Camera* camera = nullptr;
   int depth = 0;
 
   void Visit(GameObject* go, int sortingOrder) {
@@ -21,13 +22,14 @@ struct Walk {
     for (auto* g : go->GetComponents<Graphic>()) {
       if (!g->enabled()) continue;
       int d = depth++;
-      if (!g->raycastTarget() || !g->Raycast(e->position)) continue;
-      if (!CanvasGroup::AllowsRaycasts(go) || !RectMask2D::PassesClips(go, e->position)) continue;
+      if (!g->raycastTarget() || !g->Raycast(e->position, camera)) continue;
+      if (!CanvasGroup::AllowsRaycasts(go) || !RectMask2D::PassesClips(go, e->position, camera)) continue;
       RaycastResult r;
       r.gameObject = go;
       r.module = const_cast<GraphicRaycaster*>(self);
       r.screenPosition = e->position;
       r.worldPosition = go->transform()->position();
+      if (camera) r.distance = (r.worldPosition - camera->transform()->position()).Magnitude();
       r.sortingOrder = sortingOrder;
       r.depth = d;
       r.index = static_cast<int>(out->size());
@@ -51,16 +53,16 @@ int GraphicRaycaster::priority() const {
   return c && c->rootCanvas()->renderMode() == Canvas::RenderMode::ScreenSpaceOverlay ? 1 : 0;
 }
 
-Behaviour* GraphicRaycaster::eventCamera() const {
+Camera* GraphicRaycaster::eventCamera() const {
   Canvas* c = canvas();
-  if (!c || c->rootCanvas()->renderMode() == Canvas::RenderMode::ScreenSpaceOverlay) return nullptr;
+  if (!c || c->rootCanvas()->renderMode() != Canvas::RenderMode::WorldSpace) return nullptr;
   return c->rootCanvas()->worldCamera();
 }
 
 void GraphicRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastResult>& results) {
   Canvas* c = canvas();
   if (!c || !c->isActiveAndEnabled()) return;
-  Walk w{this, &e, &results};
+  Walk w{this, &e, &results, eventCamera()};
   w.Visit(gameObject(), c->sortingOrder());
 }
 

@@ -13,7 +13,7 @@ class GraphicRaycaster : public BaseRaycaster {
  public:
   void Raycast(const PointerEventData& e, std::vector<RaycastResult>& results) override;
   int priority() const override;
-  Behaviour* eventCamera() const override;
+  Camera* eventCamera() const override;
   Canvas* canvas() const;
 
   // "ignoreReversedGraphics".

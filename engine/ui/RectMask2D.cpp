@@ -7,11 +7,11 @@
 
 namespace engine {
 
-bool RectMask2D::PassesClips(const GameObject* go, Vector2 sp) {
+bool RectMask2D::PassesClips(const GameObject* go, Vector2 sp, const Camera* camera) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
     for (auto* m : t->gameObject()->GetComponents<RectMask2D>())
       if (m->isActiveAndEnabled() &&
-          !RectTransformUtility::RectangleContainsScreenPoint(m->rectTransform(), sp, nullptr))
+          !RectTransformUtility::RectangleContainsScreenPoint(m->rectTransform(), sp, camera))
         return false;
   return true;
 }

@@ -9,11 +9,16 @@ float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 }  // namespace
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 sp,
-                                                              const Behaviour* /*camera*/, Vector3& world) {
+                                                              const Camera* camera, Vector3& world) {
   if (!rect) return false;
   Vector3 normal = rect->forward();
   Vector3 origin(sp.x, sp.y, 0);
   Vector3 dir(0, 0, 1);
+  if (camera) {
+    Ray ray = camera->ScreenPointToRay({sp.x, sp.y, 0});
+    origin = ray.origin;
+    dir = ray.direction;
+  }
   float denom = Dot(dir, normal);
   if (std::fabs(denom) < 1e-6f) return false;
   float t = Dot(rect->position() - origin, normal) / denom;
@@ -22,7 +27,7 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 sp,
-                                                              const Behaviour* camera, Vector2& local) {
+                                                              const Camera* camera, Vector2& local) {
   Vector3 world;
   if (!ScreenPointToWorldPointInRectangle(rect, sp, camera, world)) return false;
   Vector3 l = rect->InverseTransformPoint(world);
@@ -31,7 +36,7 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
 }
 
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 sp,
-                                                        const Behaviour* camera) {
+                                                        const Camera* camera) {
   Vector2 local;
   if (!ScreenPointToLocalPointInRectangle(rect, sp, camera, local)) return false;
   Rect r = rect->rect();
@@ -39,11 +44,15 @@ bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rec
   return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
 }
 
-Vector2 RectTransformUtility::WorldToScreenPoint(const Behaviour* /*camera*/, Vector3 world) {
+Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, Vector3 world) {
+  if (camera) {
+    Vector3 s = camera->WorldToScreenPoint(world);
+    return {s.x, s.y};
+  }
   return {world.x, world.y};
 }
 
-Rect RectTransformUtility::ScreenRect(const RectTransform* rect, const Behaviour* camera) {
+Rect RectTransformUtility::ScreenRect(const RectTransform* rect, const Camera* camera) {
   if (!rect) return {};
   Vector3 c[4];
   rect->GetWorldCorners(c);
