@@ -155,13 +155,16 @@ void RectTransform::Fields(FieldVisitor& v) {
     return;
   }
   if (!v.node().IsObject()) return;
+  const auto& node = v.node();
   Rect parent = parentRect();
   Rect old = RectIn(parent);
-  Vector2 anchored;
+  // An object read from a file sits at its anchors unless it says otherwise; a partial read (an animated
+  // size, say) keeps the anchored position it had.
+  Vector2 anchored = node.HasMember("rect") ? Vector2() : anchoredPosition();
   v("anchorMin", anchorMin_)("anchorMax", anchorMax_)("sizeDelta", sizeDelta_)("pivot", pivot_)(
       "anchoredPosition", anchored);
-  // A file with only a position keeps it; otherwise the anchored position (0 by default) places it.
-  if (v.node().HasMember("anchoredPosition") || !v.node().HasMember("position")) Place(parent, anchored);
+  // A file with only a position keeps it.
+  if (node.HasMember("anchoredPosition") || !node.HasMember("position")) Place(parent, anchored);
   // Hand-written files may give the corners instead, as the game's geometry values do.
   if (v.node().HasMember("offsetMin") || v.node().HasMember("offsetMax")) {
     Vector2 lo = offsetMin(), hi = offsetMax();
