@@ -232,6 +232,13 @@ const std::vector<std::string>& SceneManager::BuildList() {
 }
 
 Scene SceneManager::LoadScene(const std::string& nameOrPath, LoadSceneMode mode) {
+  if (WorldAccess::IsWalking()) {
+    // A single load would free the objects being walked, the caller among them.
+    Log::Warning(Format(
+        "The object tree is busy: LoadScene('{0}') during a walk loads asynchronously instead", nameOrPath));
+    LoadSceneAsync(nameOrPath, mode);
+    return Scene();
+  }
   auto l = MakeLoad(nameOrPath, mode);
   if (l->path.empty()) return Scene();
   Advance(*l, true);

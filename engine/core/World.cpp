@@ -20,6 +20,7 @@ struct WorldState {
   int nextSceneHandle = 1;
   int activeScene = 0;
   int dontDestroyScene = 0;
+  int walkDepth = 0;
 };
 
 WorldState& W() {
@@ -261,6 +262,21 @@ void Behaviour::SetEnabled(bool e) {
 
 // ---------------------------------------------------------------- World access
 
+namespace {
+// Drops the slots of destroyed behaviours once they are many; only when no walk holds an index.
+void CompactBehaviours() {
+  auto& w = W();
+  if (w.walkDepth > 0 || w.deadBehaviours <= 64 || w.deadBehaviours * 2 <= w.behaviours.size()) return;
+  std::erase(w.behaviours, nullptr);
+  for (size_t i = 0; i < w.behaviours.size(); ++i) WorldAccess::SetBehaviourIndex(w.behaviours[i], i);
+  w.deadBehaviours = 0;
+}
+}  // namespace
+
+WorldAccess::Walk::Walk() { W().walkDepth++; }
+WorldAccess::Walk::~Walk() { W().walkDepth--; }
+bool WorldAccess::IsWalking() { return W().walkDepth > 0; }
+
 std::vector<GameObject*>& WorldAccess::AllObjects() { return W().objects; }
 
 GameObject* WorldAccess::NewObject(std::string name, int sceneHandle, Transform* parent) {
@@ -321,6 +337,7 @@ void WorldAccess::AttachComponent(GameObject* go, std::unique_ptr<Component> c, 
 }
 
 void WorldAccess::Activate(GameObject* go) {
+  Walk walk;
   ObjectHandle h = go->handle();
   for (size_t i = 0; i < go->components_.size(); ++i) {
     Component* c = go->components_[i].get();
@@ -348,6 +365,8 @@ void WorldAccess::Activate(GameObject* go) {
 }
 
 void WorldAccess::Deactivate(GameObject* go) {
+  Walk walk;
+  ObjectHandle h = go->handle();
   for (size_t i = 0; i < go->components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
     if (!b) continue;
@@ -355,6 +374,7 @@ void WorldAccess::Deactivate(GameObject* go) {
     if (b->enableCalled_) {
       b->enableCalled_ = false;
       Guarded("OnDisable", b, [&] { b->OnDisable(); });
+      if (!Object::IsAlive(h)) return;
     }
   }
   std::vector<Ref<Transform>> children(go->transform()->children().begin(),
@@ -368,6 +388,7 @@ void WorldAccess::DestroyNow(GameObject* root) {
   static std::vector<ObjectHandle> dying;  // guards against re-entry while callbacks run
   for (auto& d : dying)
     if (d == root->handle()) return;
+  Walk walk;
   std::vector<GameObject*> subtree;
   CollectPostOrder(root, subtree);
   std::vector<ObjectHandle> handles;
@@ -428,6 +449,7 @@ void WorldAccess::DestroyNow(Component* c) {
     Log::Error("A transform cannot be destroyed on its own; destroy its object instead.");
     return;
   }
+  Walk walk;
   GameObject* go = c->gameObject();
   c->destroyPending_ = true;
   ObjectHandle h = c->handle();
@@ -478,6 +500,7 @@ void WorldAccess::FlushDestroyQueue() {
 }
 
 void WorldAccess::RunStarts() {
+  Walk walk;
   auto& w = W();
   std::vector<ObjectHandle> batch;
   batch.swap(w.startQueue);
@@ -492,18 +515,18 @@ void WorldAccess::RunStarts() {
 }
 
 namespace {
+// Behaviours added during the walk wait for the next one.
 template <class F> void ForEachRunning(F&& f) {
   auto& w = W();
-  const size_t n = w.behaviours.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = w.behaviours[i];
-    if (b) f(b);
+  {
+    WorldAccess::Walk walk;
+    const size_t n = w.behaviours.size();
+    for (size_t i = 0; i < n && i < w.behaviours.size(); ++i) {
+      Behaviour* b = w.behaviours[i];
+      if (b) f(b);
+    }
   }
-  if (w.deadBehaviours > 64 && w.deadBehaviours * 2 > w.behaviours.size()) {
-    std::erase(w.behaviours, nullptr);
-    for (size_t i = 0; i < w.behaviours.size(); ++i) WorldAccess::SetBehaviourIndex(w.behaviours[i], i);
-    w.deadBehaviours = 0;
-  }
+  CompactBehaviours();
 }
 }  // namespace
 
@@ -630,6 +653,15 @@ void Destroy(Object* obj) { WorldAccess::MarkDestroy(obj); }
 
 void DestroyImmediate(Object* obj) {
   if (!obj) return;
+  if (WorldAccess::IsWalking() && (dynamic_cast<GameObject*>(obj) || dynamic_cast<Component*>(obj))) {
+    // Whoever walks the tree holds pointers into it; freeing them now would pull it out from under them.
+    Log::Warning(
+        Format("The object tree is busy: DestroyImmediate of '{0}' during a walk is deferred to "
+               "the end of the frame",
+               obj->name()));
+    WorldAccess::MarkDestroy(obj);
+    return;
+  }
   if (auto* go = dynamic_cast<GameObject*>(obj))
     WorldAccess::DestroyNow(go);
   else if (auto* c = dynamic_cast<Component*>(obj))

@@ -58,6 +58,17 @@ struct WorldAccess {
   static void EraseScene(int handle);
   static void UnloadSceneNow(SceneData& s);
 
+  // The walk depth: while the engine walks objects or behaviours (hooks, updates, broadcasts), the lists
+  // it walks are not compacted and the tree is not torn down under it; immediate destruction and
+  // synchronous scene loads asked for meanwhile are deferred.
+  struct Walk {
+    Walk();
+    ~Walk();
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+  };
+  static bool IsWalking();
+
   static void Reset();
 };
 

@@ -51,7 +51,13 @@ void ResumeChain(uint64_t id);
 void ResumeOnce(uint64_t id) {
   Entry* e = Find(id);
   if (!e || e->stopped) return;
-  e->h.promise().wait = Routine::WaitKind::None;
+  auto& p = e->h.promise();
+  if (p.wait == Routine::WaitKind::Seconds || p.wait == Routine::WaitKind::Realtime) {
+    p.endedKind = p.wait;
+    p.endedTarget = p.target;
+    p.endedFrame = Time::frameCount();
+  }
+  p.wait = Routine::WaitKind::None;
   e->running = true;
   e->h.resume();
   e = Find(id);
@@ -113,7 +119,13 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
+double Routine::promise_type::TimedStart(WaitKind kind, double now) const {
+  if (endedKind != kind || endedFrame != Time::frameCount()) return now;
+  return endedTarget <= now ? endedTarget : now;
+}
+
 Routine::promise_type::Awaiter Routine::promise_type::Set(WaitKind k, double t, std::function<bool()> c) {
+  endedKind = WaitKind::None;  // only the wait right after the one that ended takes its leftover
   wait = k;
   target = t;
   setFrame = Time::frameCount();
@@ -122,11 +134,11 @@ Routine::promise_type::Awaiter Routine::promise_type::Set(WaitKind k, double t, 
 }
 
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitForSeconds w) {
-  return Set(WaitKind::Seconds, Time::time() + w.seconds);
+  return Set(WaitKind::Seconds, TimedStart(WaitKind::Seconds, Time::time()) + w.seconds);
 }
 
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
-  return Set(WaitKind::Realtime, Time::realtimeSinceStartup() + w.seconds);
+  return Set(WaitKind::Realtime, TimedStart(WaitKind::Realtime, Time::realtimeSinceStartup()) + w.seconds);
 }
 
 bool Routine::promise_type::ChildAwaiter::await_suspend(std::coroutine_handle<>) {

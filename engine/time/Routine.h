@@ -3,6 +3,9 @@
 //   Routine Blink() { while (true) { co_await WaitForSeconds{0.5}; Toggle(); } }
 // and is started with StartCoroutine(Blink()). It runs at once up to its first wait. Every wait but the
 // end of frame resumes in a later frame. Parameters are taken by value: the routine outlives the call.
+// A timed wait that follows one which just ended starts from where that one was due, not from the late
+// frame that noticed it: `while (true) { co_await WaitForSeconds{1}; Tick(); }` ticks once per second
+// on average whatever the frame length.
 #pragma once
 #include <coroutine>
 #include <cstdint>
@@ -56,6 +59,11 @@ class Routine {
     int setFrame = 0;
     std::function<bool()> condition;
     uint64_t entryId = 0;
+    // The timed wait that ended in this resume, so that the next one can start where it was due.
+    WaitKind endedKind = WaitKind::None;
+    double endedTarget = 0;
+    int endedFrame = -1;
+    double TimedStart(WaitKind kind, double now) const;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -2,17 +2,22 @@
 // coroutine that starts at once; `co_await` on an unfinished task resumes from the main-thread queue at
 // the start of a later frame, so continuations always run on the main thread. RunOnWorker is the only
 // way game work leaves the main thread. Awaiting a failed task rethrows its error.
+// A member coroutine of an engine object (or one whose first parameter is an engine object) belongs to
+// that object: once the object is destroyed the task is never resumed; its frame is destroyed where it
+// would have continued and the task ends with `TaskCanceled`, so whoever awaits it is not left waiting.
 #pragma once
 #include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/core/MainThread.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -48,6 +53,12 @@ template <class T> struct TaskState : TaskStateBase { std::optional<T> value; };
 template <> struct TaskState<void> : TaskStateBase {};
 }  // namespace detail
 
+// The error of a task whose owner was destroyed before the task could go on.
+class TaskCanceled : public std::runtime_error {
+ public:
+  TaskCanceled() : std::runtime_error("the task's owner was destroyed") {}
+};
+
 template <class T = void> class Task {
  public:
   using value_type = T;
@@ -55,6 +66,17 @@ template <class T = void> class Task {
 
   struct promise_base {
     std::shared_ptr<State> state = std::make_shared<State>();
+    ObjectHandle owner;
+    bool owned = false;
+
+    template <class First> void TakeOwner(First& first) {
+      if constexpr (std::is_base_of_v<Object, std::remove_cv_t<First>>) {
+        owner = static_cast<const Object&>(first).handle();
+        owned = true;
+      }
+    }
+    bool OwnerGone() const { return owned && !Object::IsAlive(owner); }
+    void Cancel() { state->Fail(std::make_exception_ptr(TaskCanceled())); }
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
     void unhandled_exception() {
@@ -72,6 +94,11 @@ template <class T = void> class Task {
     void return_void() { this->state->Complete(); }
   };
   struct promise_type : std::conditional_t<std::is_void_v<T>, promise_void, promise_value> {
+    promise_type() = default;
+    // The coroutine's parameters, `*this` first for a member coroutine.
+    template <class First, class... Rest> explicit promise_type(First& first, Rest&...) {
+      this->TakeOwner(first);
+    }
     Task get_return_object() {
       detail::RegisterTaskFrame(std::coroutine_handle<promise_type>::from_promise(*this));
       return Task(this->state);
@@ -116,8 +143,20 @@ template <class T = void> class Task {
   }
 
   bool await_ready() const noexcept { return IsDone(); }
-  void await_suspend(std::coroutine_handle<> h) const {
-    state_->continuations.push_back([h] { h.resume(); });
+  template <class P> void await_suspend(std::coroutine_handle<P> h) const {
+    if constexpr (requires(P & p) {
+                    p.OwnerGone();
+                    p.Cancel();
+                  }) {
+      state_->continuations.push_back([h] {
+        if (!h.promise().OwnerGone()) return h.resume();
+        // Its object is gone: resuming would run a member function on freed memory.
+        h.promise().Cancel();
+        h.destroy();
+      });
+    } else {
+      state_->continuations.push_back([h] { h.resume(); });
+    }
   }
   T await_resume() const {
     if constexpr (std::is_void_v<T>) {

@@ -1,7 +1,11 @@
 // Routines over deterministic frames: waits by seconds, frames and conditions; nesting; stopping.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Behaviour.h"
+#include "engine/time/IntervalTimer.h"
 #include "engine/time/Time.h"
 #include "tests/support/World.h"
 
@@ -36,6 +40,23 @@ class Host : public Behaviour {
   Routine Forever() {
     for (;;) {
       log.push_back("tick");
+      co_await NextFrame{};
+    }
+  }
+  Routine Every(double seconds, bool realtime, int* ticks) {
+    for (;;) {
+      if (realtime)
+        co_await WaitForSecondsRealtime{seconds};
+      else
+        co_await WaitForSeconds{seconds};
+      ++*ticks;
+    }
+  }
+  // A wait that does not follow a timed one straight away starts from now.
+  Routine PauseBetween(int* ticks) {
+    for (;;) {
+      co_await WaitForSeconds{1};
+      ++*ticks;
       co_await NextFrame{};
     }
   }
@@ -109,4 +130,56 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefusedWithALogLine) {
   host->gameObject()->SetActive(false);
   EXPECT_FALSE(host->StartCoroutine(host->Forever()));
   EXPECT_EQ(LogCount(LogLevel::Error, "inactive"), 1);
+}
+
+TEST_F(RoutineTest, TimedWaitsHandTheLeftoverOnToTheNextWait) {
+  struct Case {
+    const char* name;
+    bool realtime;
+    bool pause;  // a frame wait between the timed ones drops the leftover
+    int ticks;   // after 40 frames of 0.3 s
+  };
+  for (const Case c : {Case{"scaled", false, false, 12}, Case{"real time", true, false, 12},
+                       Case{"frame between", false, true, 8}}) {
+    SCOPED_TRACE(c.name);
+    int ticks = 0;
+    RoutineHandle h =
+        host->StartCoroutine(c.pause ? host->PauseBetween(&ticks) : host->Every(1, c.realtime, &ticks));
+    for (int i = 0; i < 40; ++i) Step(0.3f);
+    EXPECT_EQ(ticks, c.ticks);
+    host->StopCoroutine(h);
+  }
+}
+
+TEST_F(RoutineTest, AfterALongFrameATimedLoopCatchesUpOnePeriodAFrame) {
+  int ticks = 0;
+  host->StartCoroutine(host->Every(1, false, &ticks));
+  Step(3.5f);
+  EXPECT_EQ(ticks, 1);
+  Step(0.01f);
+  Step(0.01f);
+  EXPECT_EQ(ticks, 3);
+  Step(0.01f);
+  EXPECT_EQ(ticks, 3);  // caught up: the next is due at 4 s
+  for (int i = 0; i < 49; ++i) Step(0.01f);
+  EXPECT_EQ(ticks, 4);
+}
+
+TEST(IntervalTimerTest, ReportsEveryElapsedPeriodAndKeepsTheRest) {
+  engine::IntervalTimer timer(1);
+  int64_t ticks = 0;
+  for (int i = 0; i < 40; ++i) ticks += timer.Advance(0.3);
+  EXPECT_EQ(ticks, 12);
+  EXPECT_NEAR(timer.leftover(), 0, 1e-9);
+  EXPECT_EQ(timer.Advance(3.75), 3);  // one long step: all its periods at once
+  EXPECT_NEAR(timer.leftover(), 0.75, 1e-9);
+  for (double bad : {-1.0, std::nan(""), std::numeric_limits<double>::infinity()})
+    EXPECT_EQ(timer.Advance(bad), 0);
+  EXPECT_NEAR(timer.leftover(), 0.75, 1e-9);
+  timer.SetPeriod(0);  // refused: the period stays
+  EXPECT_DOUBLE_EQ(timer.period(), 1);
+  timer.SetPeriod(0.5);
+  EXPECT_EQ(timer.Advance(0.25), 2);
+  EXPECT_EQ(timer.Advance(1e300), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(timer.leftover(), 0);
 }
