@@ -115,4 +115,18 @@ const FontPair* FontFiles::Default() {
   return pair.get();
 }
 
+std::shared_ptr<const IFont> FontFiles::Shared() {
+  const FontPair* pair = Default();
+  if (!pair) return nullptr;
+  return std::shared_ptr<const IFont>(std::shared_ptr<const IFont>(), pair);
+}
+
+bool FontFiles::InstallAsDefault() {
+  auto font = Shared();
+  if (!font) return false;
+  Fonts::Register(font);
+  Fonts::SetDefault(font);
+  return true;
+}
+
 }  // namespace engine

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/draw/TextLayout.h"
+#include "engine/ui/Font.h"
 
 namespace engine {
 
@@ -47,14 +47,18 @@ class FontFace {
   mutable std::unordered_map<char32_t, float> advances_;
 };
 
-// The regular and bold faces as one font for the layout.
-class FontPair : public FontMetrics {
+// The regular and bold faces as one font for the UI's text layout.
+class FontPair : public IFont {
  public:
   FontPair(const FontFace* regular, const FontFace* bold) : regular_(regular), bold_(bold ? bold : regular) {}
-  float Advance(char32_t code, bool bold) const override { return Face(bold).Advance(code); }
-  float Ascent() const override { return regular_->ascent(); }
-  float Descent() const override { return regular_->descent(); }
-  float LineHeight() const override { return regular_->lineHeight(); }
+  std::string name() const override { return regular_->familyName(); }
+  float Advance(char32_t code, float size) const override { return regular_->Advance(code) * size; }
+  float StyledAdvance(char32_t code, float size, bool bold) const override {
+    return Face(bold).Advance(code) * size;
+  }
+  float Ascent(float size) const override { return regular_->ascent() * size; }
+  float Descent(float size) const override { return regular_->descent() * size; }
+  float LineHeight(float size) const override { return regular_->lineHeight() * size; }
   const FontFace& Face(bool bold) const { return bold ? *bold_ : *regular_; }
 
  private:
@@ -67,6 +71,10 @@ class FontFiles {
   // DejaVu Sans (regular and bold), from the assets' Fonts folder, else the source tree's. Null when
   // neither has it (logged once).
   static const FontPair* Default();
+  // The same as a shared face for the UI's font registry (an owner-less alias of the process-wide one).
+  static std::shared_ptr<const IFont> Shared();
+  // Makes DejaVu Sans the UI's default face (the game does; layout tests keep the fixed-metrics face).
+  static bool InstallAsDefault();
   static const std::string& DefaultPath(bool bold);
 };
 

@@ -25,11 +25,6 @@ class GlyphAtlas {
   // Bumped each time the atlas starts over (cells from before are gone).
   uint32_t generation() const { return generation_; }
 
-  // The quads of a laid-out label in pixels: `origin` is the rect's top-left corner in pixels, `scale`
-  // pixels per UI unit; each glyph's colour is multiplied by `tint`.
-  void AppendText(const FontPair& font, const TextLayoutResult& layout, Vector2 origin, float scale,
-                  Color tint, std::vector<DrawVertex>& vertices, std::vector<uint32_t>& indices);
-
  private:
   void Reset();
   RgbaImage image_;

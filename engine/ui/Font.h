@@ -13,6 +13,11 @@ class IFont {
   virtual std::string name() const = 0;
   // Horizontal advance of a code point at `size`, in UI units.
   virtual float Advance(char32_t codePoint, float size) const = 0;
+  // The same in the bold cut; faces without one measure bold like regular.
+  virtual float StyledAdvance(char32_t codePoint, float size, bool bold) const {
+    (void)bold;
+    return Advance(codePoint, size);
+  }
   virtual float Ascent(float size) const = 0;
   virtual float Descent(float size) const = 0;
   // Baseline to baseline.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/draw/ShapeMesh.h"
+#include "engine/draw/SpriteLibrary.h"
+
 namespace engine {
 
 void Image::SetSprite(NamedAsset* sprite) {
@@ -37,11 +40,38 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
   auto* rt = rectTransform();
   if (!rt) return;
   Rect r = rt->rect();
+  auto append = [&](const ShapeMesh& m) {
+    int base = vh.currentVertCount();
+    for (const ShapeVertex& v : m.vertices) vh.AddVert({v.position.x, v.position.y, 0}, v.color, v.uv);
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+      vh.AddTriangle(base + static_cast<int>(m.indices[i]), base + static_cast<int>(m.indices[i + 1]),
+                     base + static_cast<int>(m.indices[i + 2]));
+  };
+  if (type_ == Type::Sliced) {
+    // The sprite's borders keep their size (one sprite pixel to one UI unit); without borders the sprite
+    // stretches whole.
+    const SpriteInfo* s = SpriteLibrary::Find(sprite());
+    if (s && s->image && (s->border.x > 0 || s->border.y > 0 || s->border.z > 0 || s->border.w > 0)) {
+      float w = static_cast<float>(s->image->width()), h = static_cast<float>(s->image->height());
+      ShapeMesh m;
+      m.AddSliced(r, {0, 0, 1, 1}, s->border,
+                  {s->border.x / w, s->border.y / h, s->border.z / w, s->border.w / h}, color());
+      append(m);
+      return;
+    }
+  }
   if (type_ != Type::Filled) {
     Graphic::OnPopulateMesh(vh);
     return;
   }
   if (fillAmount_ <= 0) return;
+  if (fillMethod_ == FillMethod::Radial360) {
+    // Swept over the rect's own square, so a quarter fills exactly one quadrant.
+    ShapeMesh m;
+    m.AddRadial360(r, {0, 0, 1, 1}, color(), fillAmount_, fillOrigin_, fillClockwise_);
+    append(m);
+    return;
+  }
   if (fillMethod_ == FillMethod::Horizontal || fillMethod_ == FillMethod::Vertical) {
     bool h = fillMethod_ == FillMethod::Horizontal;
     float x0 = 0, y0 = 0, x1 = 1, y1 = 1;

@@ -23,9 +23,9 @@ char32_t NextCodePoint(const std::string& s, size_t& i) {
   return cp;
 }
 
-float Measure(const IFont& font, const std::string& s, float size) {
+float Measure(const IFont& font, const std::string& s, float size, bool bold) {
   float w = 0;
-  for (size_t i = 0; i < s.size();) w += font.Advance(NextCodePoint(s, i), size);
+  for (size_t i = 0; i < s.size();) w += font.StyledAdvance(NextCodePoint(s, i), size, bold);
   return w;
 }
 
@@ -173,7 +173,7 @@ Text::Layout Text::LayOut(int size, float wrapWidth) const {
     line = Line{};
   };
   auto append = [&](Run r) {
-    r.width = Measure(*face, r.text, r.size);
+    r.width = Measure(*face, r.text, r.size, r.bold);
     line.width += r.width;
     line.ascent = std::max(line.ascent, face->Ascent(r.size));
     line.descent = std::max(line.descent, face->Descent(r.size));
@@ -200,14 +200,14 @@ Text::Layout Text::LayOut(int size, float wrapWidth) const {
       i = end;
       std::string bare = word.text;
       while (!bare.empty() && bare.back() == ' ') bare.pop_back();
-      float w = Measure(*face, bare, word.size);
+      float w = Measure(*face, bare, word.size, word.bold);
       if (line.width > 0 && line.width + w > wrapWidth + 1e-3f) {
         // Trailing spaces do not count towards a wrapped line's width.
         if (!line.runs.empty()) {
           Run& last = line.runs.back();
           while (!last.text.empty() && last.text.back() == ' ') {
             last.text.pop_back();
-            float a = face->Advance(U' ', last.size);
+            float a = face->StyledAdvance(U' ', last.size, last.bold);
             last.width -= a;
             line.width -= a;
           }
@@ -220,8 +220,8 @@ Text::Layout Text::LayOut(int size, float wrapWidth) const {
         for (size_t k = 0; k < word.text.size();) {
           size_t from = k;
           char32_t cp = NextCodePoint(word.text, k);
-          float a = face->Advance(cp, word.size);
-          if (!part.text.empty() && Measure(*face, part.text, part.size) + a > wrapWidth + 1e-3f) {
+          float a = face->StyledAdvance(cp, word.size, word.bold);
+          if (!part.text.empty() && Measure(*face, part.text, part.size, part.bold) + a > wrapWidth + 1e-3f) {
             append(part);
             part.text.clear();
             finishLine();

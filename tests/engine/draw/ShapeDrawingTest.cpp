@@ -1,13 +1,11 @@
 // UI pictures through the renderer: sliced frames keep their borders, radial fills sweep exact quadrants,
-// sizes and amounts that make no picture add nothing, text in English and Russian wraps and draws; the
-// pictures are compared with committed goldens, and PNG files read back what was written.
+// sizes and amounts that make no picture add nothing; the pictures are compared with committed goldens,
+// and PNG files read back what was written.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 
-#include "engine/draw/FontFace.h"
-#include "engine/draw/GlyphAtlas.h"
 #include "engine/draw/PngFile.h"
 #include "engine/draw/ShapeMesh.h"
 #include "tests/support/GoldenImage.h"
@@ -106,54 +104,6 @@ TEST(ShapeDrawingTest, RadialFillSweepsFromItsOrigin) {
   ShapeMesh nan;
   nan.AddRadial360({0, 0, 10, 10}, {0, 0, 1, 1}, Color::White(), std::nanf(""), 0, true);
   EXPECT_TRUE(nan.vertices.empty());
-}
-
-TEST(ShapeDrawingTest, WrappedTextInEnglishAndRussian) {
-  const FontPair* font = FontFiles::Default();
-  ASSERT_NE(font, nullptr);
-  GlyphAtlas atlas(512);
-  RgbaImage img(220, 150, kBack);
-  struct Label {
-    const char* text;
-    Rect box;  // top-left corner and size in pixels
-    TextAnchor anchor;
-  };
-  const Label labels[] = {
-      {"Build the <b>tower</b> one step at a time: <color=#FFD040>×2</color> income!",
-       {8, 6, 204, 60},
-       TextAnchor::UpperLeft},
-      {"Стройте <b>башню</b> шаг за шагом: <size=20>∞</size> 100 ₽",
-       {8, 76, 204, 66},
-       TextAnchor::MiddleCenter},
-  };
-  for (const Label& l : labels) {
-    TextSettings s;
-    s.fontSize = 16;
-    s.extents = {l.box.width, l.box.height};
-    s.alignment = l.anchor;
-    s.color = {0.95f, 0.95f, 1, 1};
-    TextLayoutResult r = TextLayout::Layout(l.text, s, *font);
-    EXPECT_GE(r.lineWidths.size(), 2u) << l.text;  // both wrap
-    for (float w : r.lineWidths) EXPECT_LE(w, l.box.width + 0.01f) << l.text;
-    std::vector<DrawVertex> v;
-    std::vector<uint32_t> i;
-    atlas.AppendText(*font, r, {l.box.x, l.box.y}, 1, Color::White(), v, i);
-    DrawState st;
-    st.texture = &atlas.image();
-    DrawTriangles(img, v, i, st);
-  }
-  // Ink inside each box, none outside them.
-  auto ink = [&](int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += img.At(x, y) != kBack;
-    return n;
-  };
-  EXPECT_GT(ink(8, 6, 212, 66), 500);
-  EXPECT_GT(ink(8, 76, 212, 142), 500);
-  EXPECT_EQ(ink(0, 0, 220, 3), 0);
-  EXPECT_EQ(ink(214, 0, 220, 150), 0);
-  EXPECT_TRUE(mvtest::MatchesGolden(img, "draw-text-en-ru"));
 }
 
 TEST(PngFileTest, WritesAndReadsBackEveryChannel) {

@@ -1,0 +1,21 @@
+// One frame as the player sees it: every enabled camera, lowest depth first (a camera with a render texture
+// draws into that texture; the others into the screen picture), then the canvases over the screen.
+// Drawing happens only when a picture is asked for: a screenshot, a window frame, a capture.
+#pragma once
+#include "engine/draw/RgbaImage.h"
+
+namespace engine {
+
+class Camera;
+class RenderTexture;
+
+class FrameRenderer {
+ public:
+  // A picture of the screen's size (Screen::width × height), rows from the top.
+  static RgbaImage RenderScreen();
+  static void RenderInto(RgbaImage& screen);
+  // Draws what `camera` sees into `texture` (rows from the bottom, as render textures keep them).
+  static void RenderToTexture(const Camera& camera, RenderTexture& texture);
+};
+
+}  // namespace engine
