@@ -1,0 +1,234 @@
+#include "app/ScriptedPlayer.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/draw/FrameRenderer.h"
+#include "engine/draw/PngFile.h"
+#include "engine/io/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Text.h"
+
+namespace App {
+
+namespace {
+
+std::string PathOf(const engine::GameObject* go) {
+  std::string p = go->name();
+  for (engine::Transform* t = go->transform()->parent(); t; t = t->parent())
+    p = t->gameObject()->name() + "/" + p;
+  return p;
+}
+
+// "6s", "250ms", "30f" → seconds or frames; false when it is none of those.
+bool ParseDuration(const std::string& text, float frameTime, float& seconds) {
+  auto number = [&](size_t suffix, float& v) {
+    std::string n = text.substr(0, text.size() - suffix);
+    if (n.empty()) return false;
+    char* end = nullptr;
+    v = std::strtof(n.c_str(), &end);
+    return end && *end == 0 && std::isfinite(v) && v >= 0 && v <= 86400;
+  };
+  float v = 0;
+  if (text.size() > 2 && text.ends_with("ms") && number(2, v)) {
+    seconds = v / 1000;
+    return true;
+  }
+  if (text.size() > 1 && text.ends_with("s") && number(1, v)) {
+    seconds = v;
+    return true;
+  }
+  if (text.size() > 1 && text.ends_with("f") && number(1, v) && v == std::floor(v)) {
+    seconds = v * frameTime;
+    return true;
+  }
+  return false;
+}
+
+bool ParsePoint(const std::string& text, engine::Vector2& p) {
+  auto comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  char* end = nullptr;
+  std::string xs = text.substr(0, comma), ys = text.substr(comma + 1);
+  p.x = std::strtof(xs.c_str(), &end);
+  if (xs.empty() || *end) return false;
+  p.y = std::strtof(ys.c_str(), &end);
+  if (ys.empty() || *end) return false;
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+}  // namespace
+
+engine::GameObject* ScriptedPlayer::Find(const std::string& path) {
+  if (path.empty()) return nullptr;
+  engine::GameObject* inactive = nullptr;
+  for (engine::GameObject* go : engine::detail::AllSceneObjects(true)) {
+    std::string full = PathOf(go);
+    if (full != path && !(full.size() > path.size() && full.ends_with("/" + path))) continue;
+    if (go->activeInHierarchy()) return go;
+    if (!inactive) inactive = go;
+  }
+  return inactive;
+}
+
+bool ScriptedPlayer::ScreenPointOf(const engine::GameObject* go, engine::Vector2& out) {
+  if (!go) return false;
+  if (auto* rt = dynamic_cast<engine::RectTransform*>(go->transform())) {
+    out = engine::RectTransformUtility::ScreenRect(rt, nullptr).center();
+    return true;
+  }
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return false;
+  engine::Vector3 world = go->transform()->position();
+  if (auto* r = go->GetComponent<engine::Renderer>()) world = r->bounds().center;
+  engine::Vector3 s = camera->WorldToScreenPoint(world);
+  if (!(s.z > 0)) return false;  // behind the camera
+  out = {s.x, s.y};
+  return true;
+}
+
+void ScriptedPlayer::Frames(int n) {
+  for (int i = 0; i < n; ++i) engine::Engine::Step(options_.frameTime);
+  frames_ += n;
+}
+
+void ScriptedPlayer::Seconds(float s) {
+  Frames(std::max(0, static_cast<int>(std::lround(s / options_.frameTime))));
+}
+
+bool ScriptedPlayer::Fail(const std::string& why) {
+  std::string text = "Script line " + std::to_string(lineNumber_) + ": " + why;
+  engine::Log::Error(text);
+  failures_.push_back(text);
+  return false;
+}
+
+bool ScriptedPlayer::RunLine(const std::string& raw) {
+  std::string line = raw.substr(0, raw.find('#'));
+  std::istringstream in(line);
+  std::string cmd;
+  if (!(in >> cmd)) return true;
+  std::vector<std::string> args;
+  for (std::string a; in >> a;) args.push_back(a);
+  auto target = [&](engine::Vector2& p) {
+    engine::GameObject* go = Find(args[0]);
+    if (!go) return Fail("no object at " + args[0]);
+    if (!go->activeInHierarchy()) return Fail(args[0] + " is not active");
+    if (!ScreenPointOf(go, p)) return Fail(args[0] + " has no place on the screen");
+    return true;
+  };
+  if (cmd == "wait" && args.size() == 1) {
+    float s = 0;
+    if (!ParseDuration(args[0], options_.frameTime, s))
+      return Fail("wait takes a time such as 6s, 250ms or 30f");
+    Seconds(s);
+    return true;
+  }
+  if (cmd == "tap" && args.size() == 1) {
+    engine::Vector2 p;
+    if (!target(p)) return false;
+    engine::Input::TouchDown(0, p);
+    Frames(1);
+    engine::Input::TouchUp(0, p);
+    Frames(2);
+    return true;
+  }
+  if (cmd == "hold" && args.size() == 2) {
+    engine::Vector2 p;
+    float s = 0;
+    if (!ParseDuration(args[1], options_.frameTime, s)) return Fail("hold takes a time such as 2s");
+    if (!target(p)) return false;
+    engine::Input::TouchDown(0, p);
+    Frames(1);
+    Seconds(s);
+    engine::Input::TouchUp(0, p);
+    Frames(2);
+    return true;
+  }
+  if (cmd == "drag" && args.size() == 3) {
+    engine::Vector2 from, to;
+    float s = 0;
+    if (!ParsePoint(args[0], from) || !ParsePoint(args[1], to) ||
+        !ParseDuration(args[2], options_.frameTime, s))
+      return Fail("drag takes two points and a time: drag 100,200 100,900 0.3s");
+    int steps = std::max(1, static_cast<int>(std::lround(s / options_.frameTime)));
+    engine::Input::TouchDown(0, from);
+    Frames(1);
+    for (int k = 1; k <= steps; ++k) {
+      float t = static_cast<float>(k) / static_cast<float>(steps);
+      engine::Input::TouchMove(0, from + (to - from) * t);
+      Frames(1);
+    }
+    engine::Input::TouchUp(0, to);
+    Frames(2);
+    return true;
+  }
+  if (cmd == "back" && args.empty()) {
+    engine::Input::Key(engine::KeyCode::Escape, true);
+    Frames(1);
+    engine::Input::Key(engine::KeyCode::Escape, false);
+    Frames(2);
+    return true;
+  }
+  if (cmd == "expect-text" && !args.empty()) {
+    engine::GameObject* go = Find(args[0]);
+    if (!go) return Fail("no object at " + args[0]);
+    // The expected text is the rest of the line after the path, spaces kept.
+    size_t at = line.find(args[0], line.find(cmd) + cmd.size()) + args[0].size();
+    std::string expected = line.substr(at);
+    expected.erase(0, expected.find_first_not_of(" \t"));
+    expected.erase(expected.find_last_not_of(" \t\r") + 1);
+    engine::Text* text = go->GetComponent<engine::Text>();
+    if (!text) text = go->GetComponentInChildren<engine::Text>(true);
+    if (!text) return Fail(args[0] + " has no text");
+    if (text->text() != expected)
+      return Fail(args[0] + " shows \"" + text->text() + "\", not \"" + expected + "\"");
+    return true;
+  }
+  if (cmd == "screenshot" && args.size() == 1) {
+    std::filesystem::path p = args[0];
+    if (p.extension() != ".png") p += ".png";
+    if (p.is_relative() && !options_.screenshotDir.empty())
+      p = std::filesystem::path(options_.screenshotDir) / p;
+    std::string error;
+    if (!engine::PngFile::Write(p.string(), engine::FrameRenderer::RenderScreen(), &error))
+      return Fail("cannot write " + p.string() + ": " + error);
+    engine::Log::Info("Screenshot " + p.string() + " written");
+    return true;
+  }
+  return Fail("cannot read \"" + line + "\"");
+}
+
+bool ScriptedPlayer::Run(const std::string& script) {
+  std::istringstream in(script);
+  std::string line;
+  lineNumber_ = 0;
+  while (std::getline(in, line)) {
+    ++lineNumber_;
+    if (!RunLine(line)) return false;
+  }
+  return true;
+}
+
+bool ScriptedPlayer::RunFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    engine::Log::Error("Script " + path + " cannot be read");
+    failures_.push_back("cannot read " + path);
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return Run(text.str());
+}
+
+}  // namespace App

@@ -1,0 +1,56 @@
+// Plays a script of a player's actions through the one input feed, on virtual time with a fixed frame
+// time, one command a line ('#' starts a comment):
+//   wait 6s | wait 250ms | wait 30f        let time pass (seconds, milliseconds or frames)
+//   tap PATH                               a finger down and up at the centre of the object
+//   hold PATH 2s                           down, held for the time, up
+//   drag X,Y X,Y 0.3s                      down at the first screen point, moved to the second, up
+//   back                                   the device's back key
+//   expect-text PATH TEXT                  the object's text (or its first child text) is exactly TEXT
+//   screenshot NAME                        the current frame as a PNG file (".png" added when missing)
+// A PATH names objects from a root by name, joined with '/'; it may leave out the leading ones
+// ("Menu/Buy" finds "Canvas/Menu/Buy"). Screen points are pixels from the lower-left corner.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace App {
+
+class ScriptedPlayer {
+ public:
+  struct Options {
+    float frameTime = 1.f / 60;
+    std::string screenshotDir;  // where relative screenshot names go; empty: the working folder
+  };
+  explicit ScriptedPlayer(Options options) : options_(std::move(options)) {}
+  ScriptedPlayer() : ScriptedPlayer(Options{}) {}
+
+  // Runs every line; stops at the first that fails (logged with its line number). True when all ran.
+  bool Run(const std::string& script);
+  bool RunFile(const std::string& path);
+  const std::vector<std::string>& failures() const { return failures_; }
+  long framesRun() const { return frames_; }
+
+  // The object a path names (active ones first), or null.
+  static engine::GameObject* Find(const std::string& path);
+  // Where a finger touches an object: its rectangle's centre on screen; a scene object's place as the main
+  // camera sees it (its renderer's box centre when it has one).
+  static bool ScreenPointOf(const engine::GameObject* go, engine::Vector2& out);
+
+ private:
+  bool RunLine(const std::string& line);
+  void Frames(int n);
+  void Seconds(float s);
+  bool Fail(const std::string& why);
+  Options options_;
+  std::vector<std::string> failures_;
+  long frames_ = 0;
+  int lineNumber_ = 0;
+};
+
+}  // namespace App
