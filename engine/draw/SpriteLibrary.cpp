@@ -16,7 +16,7 @@ namespace engine {
 namespace {
 
 std::string FindFile(const std::string& relative) {
-  for (const std::string& root : {Assets::Root(), std::string(MV_SOURCE_ASSETS)}) {
+  for (const std::string& root : {Assets::Root(), Assets::SourceRoot()}) {
     std::error_code ec;
     std::string p = root + "/Resources/" + relative;
     if (std::filesystem::is_regular_file(p, ec)) return p;
