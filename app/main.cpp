@@ -1,12 +1,18 @@
 // mirthvale: boots the engine, opens the first scene of the build list and runs frames.
-//   mirthvale [--frames N] [--data-dir DIR]
-#include <csignal>
+//   mirthvale [--frames N [--fast]] [--data-dir DIR] [--help]
+#include <signal.h>
+
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "app/Boot.h"
+#include "app/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/io/Application.h"
@@ -14,55 +20,66 @@
 #include "engine/io/Http.h"
 #include "engine/io/Log.h"
 #include "engine/io/Settings.h"
+#include "engine/io/SystemLocale.h"
 #include "engine/util/Random.h"
 
 namespace {
-volatile std::sig_atomic_t stopSignal = 0;
+volatile sig_atomic_t stopSignal = 0;
 void OnSignal(int) { stopSignal = 1; }
 
-int Usage(const std::string& problem) {
-  std::cerr << "mirthvale: " << problem << "\nusage: mirthvale [--frames N] [--data-dir DIR]\n";
-  return 2;
+// A terminal closed, a service stopped or Ctrl-C: each ends the run through the quit sequence, which saves.
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  long frames = 0;
-  std::string dataDir;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--frames" && i + 1 < argc) {
-      char* end = nullptr;
-      frames = std::strtol(argv[++i], &end, 10);
-      if (!end || *end || frames <= 0) return Usage("--frames takes a positive whole number");
-    } else if (a == "--data-dir" && i + 1 < argc) {
-      dataDir = argv[++i];
-    } else if (a == "--help" || a == "-h") {
-      Usage("");
-      return 0;
-    } else {
-      return Usage("unknown argument " + a);
-    }
+  App::CommandLine options;
+  std::string problem = App::CommandLine::Parse(argc, argv, options);
+  if (options.help) {
+    std::cout << App::CommandLine::kUsage;
+    return 0;
   }
+  if (!problem.empty()) {
+    std::cerr << "mirthvale: " << problem << "\n" << App::CommandLine::kUsage;
+    return 2;
+  }
+  if (options.dataDir.empty())
+    if (const char* env = std::getenv("MIRTHVALE_DATA"); env && *env) options.dataDir = env;
 
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  CatchStopSignals();
 
   App::RegisterAllTypes();
   // Each run plays differently; tests seed the generator themselves.
   engine::Random::InitState(std::random_device{}());
   engine::Engine::Config config;
-  config.dataPath = dataDir;
+  config.dataPath = options.dataDir;
+  // A fast run is on the engine's clock, started at the device's time: every wait of the game is counted
+  // in frames of 1/60 s, so such a run is the same however quickly the machine steps it.
+  config.virtualClock = options.fast;
+  config.startEpoch =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   engine::Engine::Init(config);
   if (!engine::Files::EnsureDirectory(engine::Files::DataPath()).Ok()) {
     std::cerr << "mirthvale: cannot use the data folder " << engine::Files::DataPath() << "\n";
     return 1;
   }
   engine::Log::SetFile(engine::Files::Combine(engine::Files::DataPath(), "player.log"));
+  engine::PlatformInfo& platform = engine::Application::info();
+  platform.deviceIdentifier = engine::Application::MachineDeviceIdentifier();
+  platform.systemLanguage =
+      engine::SystemLocale::LanguageName([](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        if (!value) return std::nullopt;
+        return std::string(value);
+      });
   // The local servers' certificate, trusted before the first request (the clock syncs over it too).
   if (auto caFile = engine::Settings::Find("BackendCaFile")) engine::Http::SetCaFile(*caFile);
-  engine::Log::Info("Mirthvale " + engine::Application::info().version + " starting; data folder " +
-                    engine::Files::DataPath());
+  engine::Log::Info("Mirthvale " + platform.version + " starting; data folder " + engine::Files::DataPath() +
+                    "; language " + platform.systemLanguage);
 
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
     engine::Log::Error("The build list has no scenes; nothing to run");
@@ -75,8 +92,8 @@ int main(int argc, char** argv) {
   }
   engine::Log::Info("Scene " + first.name() + " loaded");
 
-  // Frames in real time until quit (or N frames as fast as they go); a signal asks to quit.
-  long ran = engine::Engine::Run(frames, frames == 0 ? 60 : 0, [] { return stopSignal != 0; });
+  // Frames at 60 per second until quit or the frame limit; a fast run steps them as quickly as it can.
+  long ran = engine::Engine::Run(options.frames, options.fast ? 0 : 60, [] { return stopSignal != 0; });
   engine::Engine::Shutdown();
   engine::Log::Info("Mirthvale stopped after " + std::to_string(ran) + " frames");
   engine::Log::SetFile("");

@@ -5,6 +5,7 @@
 #include "data/LocalMediator.h"
 #include "data/ProgressState.h"
 #include "data/RemoteMediator.h"
+#include "data/UserController.h"
 #include "engine/io/Log.h"
 
 namespace Data {
@@ -15,7 +16,12 @@ void Progress::Distributor::Mediators::AddNestedTypeInstance(Mediator* mediator)
 
 Progress::Distributor::Distributor()
     : localMediator_(std::make_unique<LocalMediator>()), remoteMediator_(std::make_unique<RemoteMediator>()) {
-  Common::CollectNestedTypes<Mediator>(mediators_, localMediator_, remoteMediator_);
+  // Offline the back-end store is left out altogether: no loop, no sign-in, no retries to an address
+  // nobody set.
+  if (UserController::IsConfigured())
+    Common::CollectNestedTypes<Mediator>(mediators_, localMediator_, remoteMediator_);
+  else
+    Common::CollectNestedTypes<Mediator>(mediators_, localMediator_);
 }
 
 Progress::Distributor::~Distributor() = default;
@@ -32,6 +38,9 @@ void Progress::Distributor::Start() {
     sources += (sources.empty() ? "" : ",") + std::string(ToString(source));
   }
   engine::Log::InfoFormat("Progress distributing is started for: [{0}]", sources);
+  if (!Find(StateSource::Remote))
+    engine::Log::Info(
+        "Cloud saves are off: no back-end is set (BackendHost, BackendPort); progress stays on this device");
 }
 
 void Progress::Distributor::SetOverwritable(State& master, std::optional<StateSource> source) {

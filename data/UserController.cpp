@@ -48,6 +48,10 @@ BackendClient MakeClient() {
 
 UserController::UserController() : client_(MakeClient()) {}
 
+bool UserController::IsConfigured() {
+  return engine::Settings::Find(settingHost).has_value() || engine::Settings::Find(settingPort).has_value();
+}
+
 void UserController::OnEnable() { authenticator_ = std::make_unique<DeviceIdAuthenticator>(); }
 
 std::string UserController::AuthToken() { return engine::PlayerPrefs::GetString(keyAuthToken, ""); }

@@ -44,6 +44,10 @@ class UserController : public Common::SingletonAsset<UserController> {
 
   UserController();
 
+  // Whether a back-end is set at all (BackendHost or BackendPort). Without one the game is offline: nothing
+  // is contacted and the progress is kept on the device only.
+  static bool IsConfigured();
+
   // The last session token (empty when there is none).
   static std::string AuthToken();
   static void SetAuthToken(const std::string& token);

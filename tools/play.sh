@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Starts the local stand-in server for the session and runs the game against it.
 #   tools/play.sh BUILD_DIR [game args...]
+# The game's arguments go to the game untouched (its own --data-dir included); the server keeps its state in
+# a folder of its own, so wiping the game's data folder is what a reinstall is: the cloud copy stays.
 set -euo pipefail
 build=$1; shift
-data=${MIRTHVALE_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/mirthvale}
-mkdir -p "$data"
 
 # The back-end's database, session secret and a self-signed certificate for loopback, made on first use; the
 # game trusts the certificate through the BackendCaFile setting.
-state="$data/server"
+state=${MIRTHVALE_SERVER_STATE:-${XDG_STATE_HOME:-$HOME/.local/state}/mirthvale-server}
+# Earlier versions kept it inside the game's default data folder; moved once so the cloud copy is kept.
+old_state=${MIRTHVALE_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/mirthvale}/server
+if [ -z "${MIRTHVALE_SERVER_STATE:-}" ] && [ -d "$old_state" ] && [ ! -e "$state" ]; then
+  mkdir -p "$(dirname "$state")" && mv "$old_state" "$state"
+fi
 mkdir -p "$state" && chmod 700 "$state"
 if [ ! -s "$state/cert.pem" ] || [ ! -s "$state/key.pem" ]; then
   openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 825 -subj "/CN=127.0.0.1" \
@@ -55,8 +60,8 @@ if [ -n "$url" ]; then
   port=${url##*:}
   export MIRTHVALE_BACKEND_SCHEME="${url%%://*}" MIRTHVALE_BACKEND_HOST=127.0.0.1 MIRTHVALE_BACKEND_PORT="${port%%/*}"
   export MIRTHVALE_KELVORIN_API_URL="${MIRTHVALE_KELVORIN_API_URL:-$url}"
-  echo "play: local server at $url"
+  echo "play: local server at $url (its state in $state)"
 else
   echo "play: the local server did not start; playing offline" >&2
 fi
-"$build/mirthvale" --data-dir "$data" "$@"
+"$build/mirthvale" "$@"

@@ -4,6 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/core/World.h"
@@ -49,6 +53,38 @@ std::string Application::deviceUniqueIdentifier() {
   Files::EnsureDirectory(Files::DataPath());
   if (!Files::WriteAllText(path, a.deviceId).Ok()) Log::Warning("The device identifier could not be kept");
   return a.deviceId;
+}
+
+std::string Application::MachineDeviceIdentifier(const std::string& machineIdFile) {
+  auto text = Files::ReadAllText(machineIdFile);
+  if (!text) return "";
+  std::string id = *text;
+  while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
+  // An uninitialised or damaged id would give every such machine one shared account.
+  bool hex = id.size() == 32;
+  for (char c : id) hex = hex && std::isxdigit(static_cast<unsigned char>(c));
+  if (!hex || id.find_first_not_of('0') == std::string::npos) {
+    Log::Warning("The machine id in " + machineIdFile + " is not 32 hex digits; it is not used");
+    return "";
+  }
+  const std::string& app = A().info.identifier;
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!HMAC(EVP_sha256(), id.data(), static_cast<int>(id.size()),
+            reinterpret_cast<const unsigned char*>(app.data()), app.size(), digest, &length) ||
+      length < 16)
+    return "";
+  // Version 4 and the RFC 4122 variant, so the id reads as any other device UUID.
+  digest[6] = static_cast<unsigned char>((digest[6] & 0x0F) | 0x40);
+  digest[8] = static_cast<unsigned char>((digest[8] & 0x3F) | 0x80);
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += kHex[digest[i] >> 4];
+    out += kHex[digest[i] & 0x0F];
+  }
+  return out;
 }
 
 void Application::Quit() { A().quitRequested = true; }

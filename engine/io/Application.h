@@ -32,6 +32,11 @@ class Application {
   static bool isEditor() { return false; }
   // The device identifier, else a random UUID kept in the data folder.
   static std::string deviceUniqueIdentifier();
+  // This machine's identity for this game: the machine id in `machineIdFile` (32 hex digits, as systemd
+  // writes /etc/machine-id) keyed into HMAC-SHA-256 over the application identifier, shown as a UUID. The
+  // raw machine id never leaves the machine and another game on it gets another id; the same machine always
+  // gets the same one, so a wiped data folder still signs in to its account. Empty when the file holds none.
+  static std::string MachineDeviceIdentifier(const std::string& machineIdFile = "/etc/machine-id");
 
   static void Quit();
   static bool isQuitting();

@@ -1,6 +1,8 @@
 #include "engine/io/Log.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -10,6 +12,9 @@ struct LogState {
   std::mutex mutex;
   bool echo = true;
   FILE* file = nullptr;
+  std::string filePath;
+  long fileBytes = 0;
+  long maxFileBytes = Log::kDefaultMaxFileBytes;
   bool capturing = false;
   std::vector<LogLine> captured;
   std::map<int, Log::Subscriber> subscribers;
@@ -18,6 +23,20 @@ struct LogState {
 LogState& State() {
   static LogState s;
   return s;
+}
+
+void OpenLocked(LogState& s) {
+  s.file = std::fopen(s.filePath.c_str(), "a");
+  s.fileBytes = 0;
+  if (s.file && std::fseek(s.file, 0, SEEK_END) == 0) s.fileBytes = std::max(0L, std::ftell(s.file));
+}
+
+void RotateLocked(LogState& s) {
+  std::fclose(s.file);
+  s.file = nullptr;
+  // A failed rename (a read-only folder) goes on in the same file rather than losing the log.
+  std::rename(s.filePath.c_str(), (s.filePath + ".1").c_str());
+  OpenLocked(s);
 }
 }  // namespace
 
@@ -42,8 +61,13 @@ void Log::Write(LogLevel level, std::string_view text) {
     const char* tag = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "[warning] " : "[error] ";
     if (s.echo) std::fprintf(stderr, "%s%s\n", tag, line.text.c_str());
     if (s.file) {
+      const long bytes = static_cast<long>(std::strlen(tag) + line.text.size() + 1);
+      if (s.fileBytes > 0 && s.fileBytes + bytes > s.maxFileBytes) RotateLocked(s);
+    }
+    if (s.file) {
       std::fprintf(s.file, "%s%s\n", tag, line.text.c_str());
       std::fflush(s.file);
+      s.fileBytes += static_cast<long>(std::strlen(tag) + line.text.size() + 1);
     }
     if (s.capturing) s.captured.push_back(line);
     subs.reserve(s.subscribers.size());
@@ -66,11 +90,14 @@ void Log::Unsubscribe(int token) {
   s.subscribers.erase(token);
 }
 
-void Log::SetFile(const std::string& path) {
+void Log::SetFile(const std::string& path, long maxBytes) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
-  s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+  s.file = nullptr;
+  s.filePath = path;
+  s.maxFileBytes = std::max(1L, maxBytes);
+  if (!path.empty()) OpenLocked(s);
 }
 
 void Log::SetEcho(bool toStderr) {

@@ -35,7 +35,11 @@ class Log {
   static int Subscribe(Subscriber s);
   static void Unsubscribe(int token);
 
-  static void SetFile(const std::string& path);  // empty closes the file
+  // Lines also go to `path` (appended; empty closes the file). Once it would grow past `maxBytes` it is
+  // renamed to `path` + ".1" (replacing the older one) and a new file begins, so a long-running or chatty
+  // game keeps at most about twice that on disk.
+  static constexpr long kDefaultMaxFileBytes = 4L * 1024 * 1024;
+  static void SetFile(const std::string& path, long maxBytes = kDefaultMaxFileBytes);
   static void SetEcho(bool toStderr);
 
   // Test capture: every line written while capturing is kept in order.

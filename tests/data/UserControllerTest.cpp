@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -9,6 +11,7 @@
 
 #include "data/DeviceIdAuthenticator.h"
 #include "data/UserController.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/io/Application.h"
 #include "engine/io/Http.h"
@@ -330,3 +333,33 @@ TEST_F(UserControllerTest, TheDeviceIdIsKeptAndABlankOneReplaced) {
 }
 
 }  // namespace
+
+// A reinstall: the data folder is wiped, the machine stays. Its identity signs in to the same account, whose
+// cloud copy is still there; the raw machine id never reaches the server.
+TEST_F(UserControllerTest, AWipedDataFolderSignsInToTheSameAccountAndMeetsItsCloudCopy) {
+  const std::string machineId = "4f1c0a9b8e7d6c5b4a39281706f5e4d3";
+  const auto machineFile = dataDir.parent_path() / "machine-id";
+  std::ofstream(machineFile) << machineId << "\n";
+  auto boot = [&](const std::filesystem::path& data) {
+    std::filesystem::create_directories(data);
+    engine::Engine::Init({.dataPath = data.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
+    engine::Resources::AddRoot(std::string(MV_SOURCE_ASSETS) + "/Resources");
+    engine::Application::info().deviceIdentifier = engine::Application::MachineDeviceIdentifier(machineFile);
+  };
+  boot(dataDir / "first");
+  auto backend = StartBackend();
+  ASSERT_TRUE(Await(UserController::Instance()->SetSave("global", R"({"version":7})")));
+  const std::string userId = UserController::Instance()->Session()->UserId();
+  EXPECT_EQ(DeviceIdAuthenticator::DeviceId().find(machineId), std::string::npos);
+
+  std::filesystem::remove_all(dataDir / "first");
+  boot(dataDir / "wiped");
+  engine::Settings::Set(UserController::settingScheme, "http");
+  engine::Settings::Set(UserController::settingHost, "127.0.0.1");
+  engine::Settings::Set(UserController::settingPort, std::to_string(backend->Port()));
+  UserController::Saves saves = Await(UserController::Instance()->GetSaves());
+  ASSERT_TRUE(saves.documents);
+  EXPECT_EQ(saves.documents->count("global"), 1u);
+  EXPECT_EQ(UserController::Instance()->Session()->UserId(), userId);
+  EXPECT_EQ(SignIns(), 2);
+}

@@ -232,7 +232,7 @@ TEST_F(GameplayControllerTest, TheFirstSceneLeadsToTheGameSceneWhichIsReadyAfter
   // Id settings without adverts: the services kit starts quietly, then waits 5 s for the social service.
   engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
   ASSERT_TRUE(engine::SceneManager::LoadScene(0).IsValid());
-  engine::Engine::Run(720, 0);  // what `mirthvale --frames 720` runs
+  engine::Engine::Run(720, 0);  // what `mirthvale --fast --frames 720` runs
   engine::Log::Unsubscribe(subscription);
   EXPECT_GE(readyAfter, 5.0);
   EXPECT_LT(readyAfter, 5.1);
@@ -244,8 +244,8 @@ TEST_F(GameplayControllerTest, TheProgramBootsTheGameFromAnEmptyDataFolder) {
   const std::string program = std::string(MV_BINARY_DIR) + "/mirthvale";
   if (!std::ifstream(program)) GTEST_SKIP() << "no " << program;
   const auto log = dataDir / "run.log";
-  const std::string command = "'" + program + "' --frames 720 --data-dir '" + (dataDir / "game").string() +
-                              "' >/dev/null 2>'" + log.string() + "'";
+  const std::string command = "'" + program + "' --fast --frames 720 --data-dir '" +
+                              (dataDir / "game").string() + "' >/dev/null 2>'" + log.string() + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
   std::stringstream text;
   text << std::ifstream(log).rdbuf();

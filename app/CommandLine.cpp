@@ -1,0 +1,52 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <climits>
+#include <string_view>
+
+namespace App {
+namespace {
+
+// Digits only: no sign, no blanks, no trailing text. The frame counter is an int, so a run of more
+// frames than it counts is refused rather than overflowing it.
+bool ParseFrames(std::string_view text, long& out) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+  long value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  if (value < 1 || value > INT_MAX) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+std::string CommandLine::Parse(int argc, const char* const* argv, CommandLine& out) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") out.help = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") continue;
+    if (a == "--fast") {
+      out.fast = true;
+      continue;
+    }
+    if (a == "--frames" || a == "--data-dir") {
+      if (i + 1 >= argc) return std::string(a) + " needs a value";
+      const std::string_view value = argv[++i];
+      if (a == "--frames") {
+        if (!ParseFrames(value, out.frames))
+          return "--frames takes a whole number from 1 to " + std::to_string(INT_MAX) + ", not \"" +
+                 std::string(value) + "\"";
+      } else {
+        if (value.empty()) return "--data-dir needs a folder, not an empty text";
+        out.dataDir = value;
+      }
+      continue;
+    }
+    return "unknown argument " + std::string(a);
+  }
+  return {};
+}
+
+}  // namespace App

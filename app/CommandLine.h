@@ -1,0 +1,29 @@
+// The game's command line: what a run is asked to do, read strictly so that a typo or an absurd value is
+// refused with a reason instead of becoming a run nobody asked for.
+#pragma once
+#include <string>
+
+namespace App {
+
+struct CommandLine {
+  static constexpr const char* kUsage =
+      "usage: mirthvale [--frames N [--fast]] [--data-dir DIR] [--help]\n"
+      "  --frames N      run N frames (1 to 2147483647) at 60 per second, then quit (default: until quit)\n"
+      "  --fast          step the frames as fast as they go on the game's own clock, 1/60 s each\n"
+      "                  (for offline runs: network answers still take real time)\n"
+      "  --data-dir DIR  keep saves, preferences, settings.json and player.log in DIR\n"
+      "                  (default: $MIRTHVALE_DATA, else $XDG_DATA_HOME/mirthvale or "
+      "~/.local/share/mirthvale)\n"
+      "  --help          print this text and exit\n";
+
+  long frames = 0;  // 0: until quit
+  bool fast = false;
+  std::string dataDir;
+  bool help = false;
+
+  // Fills `out`; answers what is wrong with the arguments, or an empty text when they are good. `help` is
+  // set whenever --help appears, whatever else is wrong.
+  static std::string Parse(int argc, const char* const* argv, CommandLine& out);
+};
+
+}  // namespace App
