@@ -1,6 +1,7 @@
 // Reading the balance table: the first two rows are headers; from the third on, column A names what a
 // row sets, and a building block runs from its "building" row to the next row whose A cell is blank.
 // A cell that does not parse is logged and leaves its target as it was.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -24,15 +25,16 @@ class Balance::TableReader {
   }
 
   // A price or an income never pays the player: a value below zero or not finite is a cell that does not
-  // parse, like text.
-  bool Number(size_t r, int c, double& target, const char* kind = "Double") const {
+  // parse, like text. A curve's linear term may fall (`allowNegative`); what the curve computes is checked.
+  bool Number(size_t r, int c, double& target, const char* kind = "Double",
+              bool allowNegative = false) const {
     const RemoteTable::Row& row = rows_[r];
     double value = 0;
     std::string error;
     if (static_cast<size_t>(c) >= row.size()) {
       error = "the row has no cell " + RemoteTable::ColumnName(c);
     } else if (RemoteTable::TryParseNumber(row[static_cast<size_t>(c)], value, error)) {
-      if (value < 0)
+      if (value < 0 && !allowNegative)
         error = "'" + row[static_cast<size_t>(c)] + "' is negative";
       else {
         target = value;
@@ -59,19 +61,38 @@ class Balance::TableReader {
     return true;
   }
 
-  // Base, Rate and Delta from three cells, each on its own.
-  void Curve(size_t r, int c, Progression& target) const {
+  // Base, Rate and Delta from three cells, each on its own; a falling Delta is fine as long as the curve's
+  // first `terms` values stay finite and not below zero. A curve that would pay the player keeps what it had.
+  void Curve(size_t r, int c, Progression& target, int terms = kCheckedTerms) const {
+    const Progression before = target;
     Number(r, c, target.Base);
     Number(r, c + 1, target.Rate);
-    Number(r, c + 2, target.Delta);
+    Number(r, c + 2, target.Delta, "Double", true);
+    Progression unit = target;
+    unit.Multiplier = 1;
+    for (int i = 0; i < terms; ++i) {
+      const double value = unit.At(i);
+      if (std::isfinite(value) && value >= 0) continue;
+      engine::Log::ErrorFormat("When parsing {0} at {1}{2} ({3},{4}): {5}", "Progression",
+                               RemoteTable::ColumnName(c), r + 1, r, c,
+                               "the curve " + unit.ToString() + " gives " + std::to_string(value) + " at " +
+                                   std::to_string(i) + "; it is not used");
+      target = before;
+      return;
+    }
   }
 
   // E-G the value, H-J the price of each level, K the number of levels.
   void Upgradable(size_t r, UpgradableValue& target) const {
-    Curve(r, 4, target.value);
-    Curve(r, 7, target.upgradePrice);
     Integer(r, 10, target.upgradesCount);
+    const int levels = std::max(1, target.upgradesCount + 1);
+    Curve(r, 4, target.value, levels);
+    Curve(r, 7, target.upgradePrice, levels);
   }
+
+  // The terms checked of a curve whose length the table does not give (one term per building or per
+  // upgrade level): more than the game reaches.
+  static constexpr int kCheckedTerms = 100;
 
   // B and the cells after it up to the first blank one, as single-precision numbers; all or nothing.
   void List(size_t r, std::vector<float>& target) const {
@@ -140,10 +161,10 @@ class Balance::TableReader {
     }
     ElementBalance balance;
     balance.element = element;
-    Curve(r, 1, balance.price);
-    Number(r, 4, balance.profit);
     int steps = 0;
     bool counted = Integer(r, 11, steps);
+    Curve(r, 1, balance.price, counted && steps > 0 ? steps : kCheckedTerms);
+    Number(r, 4, balance.profit);
     if (info) {
       const Data::Buildings::BuildingInfo::ElementInfo* entry = info->Find(element);
       if (!entry) {

@@ -114,6 +114,21 @@ bool Progress::Distributor::LocalMediator::IsJsonAlike(std::string_view text) {
   return tokens.empty();
 }
 
+bool Progress::Distributor::LocalMediator::IsSoundDocument(std::string_view text, std::string* why) {
+  const std::string_view body = engine::Json::StripBom(text);
+  if (!IsJsonAlike(body)) {
+    if (why) *why = " is empty or cut short";
+    return false;
+  }
+  engine::JsonDocument probe;
+  std::string error;
+  if (!engine::Json::Parse(body, probe, &error) || !probe.IsObject()) {
+    if (why) *why = " is not a slot document (" + (error.empty() ? "not an object" : error) + ")";
+    return false;
+  }
+  return true;
+}
+
 engine::Task<std::shared_ptr<Progress::State>> Progress::Distributor::LocalMediator::Load() {
   return LoadListed(engine::Files::List(SlotsPath()));
 }
@@ -141,14 +156,9 @@ engine::Task<std::shared_ptr<Progress::State>> Progress::Distributor::LocalMedia
     const std::string_view body = engine::Json::StripBom(*text);
     // A cut-short or empty file fails the bracket test; one that passes it may still be no document.
     // Either way the other file of the slot, when it is sound, serves instead.
-    if (!IsJsonAlike(body)) {
-      Warn(path + " is empty or cut short; skipped");
-      continue;
-    }
-    engine::JsonDocument probe;
-    std::string error;
-    if (!engine::Json::Parse(body, probe, &error) || !probe.IsObject()) {
-      Warn(path + " is not a slot document (" + (error.empty() ? "not an object" : error) + "); skipped");
+    std::string why;
+    if (!IsSoundDocument(body, &why)) {
+      Warn(path + why + "; skipped");
       continue;
     }
     if (!documents.count(name)) taken.push_back(name);
@@ -172,10 +182,19 @@ engine::Task<> Progress::Distributor::LocalMediator::Save(std::shared_ptr<State>
       const std::string buffer = GetPath(name, FileIntent::Buffer);
       // The buffer is synced before it replaces the data file, and the replace syncs the folder, so a
       // crash leaves the old or the new document under ".slot", never a part of one.
+      const std::string data = GetPath(name, FileIntent::Data);
+      // The file about to become the backup is checked once per run (later ones are this run's own): a
+      // damaged one would push out the backup, the only good copy there may be.
+      std::string backup = GetPath(name, FileIntent::Backup);
+      if (!writtenThisRun_.count(name)) {
+        std::string why;
+        if (auto current = engine::Files::ReadAllText(data); current && !IsSoundDocument(*current, &why)) {
+          Warn(data + why + "; it is replaced and " + backup + " is kept");
+          backup.clear();
+        }
+      }
       engine::FileResult r = engine::Files::WriteAllText(buffer, document);
-      if (r.Ok())
-        r = engine::Files::Replace(buffer, GetPath(name, FileIntent::Data),
-                                   GetPath(name, FileIntent::Backup));
+      if (r.Ok()) r = engine::Files::Replace(buffer, data, backup);
       if (!r.Ok()) {
         const ErrorType type = GetErrorType(r.error);
         if (Progress* progress = Progress::Instance()) progress->OnError.Invoke(type);
@@ -187,6 +206,7 @@ engine::Task<> Progress::Distributor::LocalMediator::Save(std::shared_ptr<State>
         continue;  // the slot stays dirty and is written on the next pass
       }
       if (slot->Changes() == changes) slot->UnsetDirty(bit);
+      writtenThisRun_.insert(name);
       lastSavedSlotNames_.push_back(name);
     } catch (const std::exception& e) {
       Error("slot " + name + " is not saved: " + e.what());

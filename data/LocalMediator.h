@@ -2,11 +2,13 @@
 // per slot, named after the slot with ".slot". A slot is written to its ".buffer" file first, which then
 // replaces the ".slot" file while the replaced one is kept as ".backup", so a complete copy of every slot
 // is on disk at each moment. Loading prefers a ".slot" and falls back to the ".backup" when the ".slot"
-// is empty, cut short or not a document.
+// is empty, cut short or not a document. A ".slot" that is not sound never becomes the backup: the write
+// over it keeps the ".backup", which may be the only good copy left.
 //
 // Reads and writes are done on the main thread inside the task: the files are small and the loop writes
 // at most once a second. Only the developer's deletion runs on a worker thread.
 #pragma once
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,9 @@ class Progress::Distributor::LocalMediator : public Progress::Distributor::Media
   // Every document the reader takes passes it: a NUL byte, bytes after the root's closing bracket and
   // nesting deeper than the reader's limit fail both.
   static bool IsJsonAlike(std::string_view text);
+  // Whether a slot file's text (byte-order mark allowed) is a document a load would take: the bracket test
+  // and a JSON object. `why` says what is wrong when it is not.
+  static bool IsSoundDocument(std::string_view text, std::string* why = nullptr);
 
   // The slots the last Save wrote, in slot order.
   const std::vector<std::string>& LastSavedSlotNames() const { return lastSavedSlotNames_; }
@@ -57,6 +62,8 @@ class Progress::Distributor::LocalMediator : public Progress::Distributor::Media
   static std::vector<char> tokens;  // IsJsonAlike's stack, main thread only
 
   std::vector<std::string> lastSavedSlotNames_;
+  // Slots whose ".slot" this run wrote itself: sound by construction, so they are not read back again.
+  std::set<std::string> writtenThisRun_;
 };
 
 }  // namespace Data

@@ -8,6 +8,7 @@
 #include "data/ProgressMigrator.h"
 #include "data/ProgressState.h"
 #include "data/SyncTime.h"
+#include "engine/io/Application.h"
 #include "engine/io/Log.h"
 
 namespace Data {
@@ -61,6 +62,12 @@ void Progress::Fields(engine::FieldVisitor& v) { v("version", version)("obfuscat
 
 void Progress::OnEnable() {
   OnCurrentStateChanged.AddListener(this, [this](IState* state) { OnNewCurrentState(state); });
+  // The store loop writes once a second; a quit must not wait for it, or the last second of play is lost.
+  engine::Application::quitting().Add(
+      [this] {
+        if (distributor_) distributor_->SaveLocalNow();
+      },
+      this);
   Common::InitFramework::AfterInit<Balance>(this, std::function<void()>([this] { SetUp(); }));
 }
 
@@ -295,6 +302,8 @@ float Progress::GetBuildingCompleteProgress(const std::string& name, const State
   const Buildings* catalogue = Buildings::Instance();
   const Buildings::BuildingInfo* info = catalogue ? catalogue->Find(name) : nullptr;
   if (!info) return 0.f;
+  // A building without steps is complete, as IsBuildingComplete says, not 0/0.
+  if (info->StepsCount() <= 0) return 1.f;
   return static_cast<float>(GetBuildingStep(name, state)) / static_cast<float>(info->StepsCount());
 }
 

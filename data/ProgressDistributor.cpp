@@ -52,6 +52,14 @@ void Progress::Distributor::SetOverwritable(State& master, std::optional<StateSo
   }
 }
 
+void Progress::Distributor::SaveLocalNow() {
+  Progress* progress = Progress::Instance();
+  std::shared_ptr<State> current = progress ? progress->CurrentStateShared() : nullptr;
+  if (!current || !localMediator_->IsOverwritable() || !localMediator_->IsLooping()) return;
+  // The local store's save does its file work before it returns; nothing of it waits for a later frame.
+  localMediator_->Save(std::move(current));
+}
+
 engine::Task<> Progress::Distributor::Delete(StateSource source) {
   Mediator* mediator = Find(source);
   if (!mediator) co_return;

@@ -1,5 +1,5 @@
-// Keeps the player's progress in two stores at once, the slot files and the back-end, through one
-// mediator per store. Each mediator loads its copy (retrying until it has one), hands it to
+// Keeps the player's progress in two stores at once, the slot files and the back-end (only when one is
+// set), through one mediator per store. Each mediator loads its copy (retrying until it has one), hands it to
 // Progress::AddState, and from then on writes the current state's slots that are dirty for it, but only
 // once the conflict rules have declared that store overwritable.
 #pragma once
@@ -31,6 +31,9 @@ class Progress::Distributor {
   // Lets the store of `source` (every store when none) write from now on. A store that `master` did not
   // come from is first given every slot of the master that somebody has played.
   void SetOverwritable(State& master, std::optional<StateSource> source);
+  // Writes the slots dirty for the slot files now, without waiting for the local loop's next pass; only
+  // while that store may overwrite (a conflict the player has not settled keeps its files as they are).
+  void SaveLocalNow();
   // Stops that store's loop for good, waits for it to end, then erases the store's copy.
   engine::Task<> Delete(StateSource source);
 

@@ -1,5 +1,6 @@
 // Small helpers on numbers, names, transforms, lists, vectors and web answers.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,17 +44,32 @@ struct ExtensionsList {
 
 struct ExtensionsComponent {
   // The index-th T among the holder and its descendants, cloning the first one under its parent
-  // until there are enough. The cache belongs to the caller and keeps the list between calls.
+  // until there are enough. The cache belongs to the caller and keeps the list between calls; an entry
+  // whose object was destroyed is cloned anew in its place, so every other index still means what it did.
   template <class T>
   static T* GetChildOrClone(const engine::Component* holder, int index, std::vector<engine::Ref<T>>& cache) {
-    std::erase_if(cache, [](const engine::Ref<T>& r) { return !r; });
-    if (cache.empty() && holder)
-      for (T* t : holder->template GetComponentsInChildren<T>(true)) cache.emplace_back(t);
-    if (index < 0 || cache.empty()) return nullptr;
-    if (index < static_cast<int>(cache.size())) return cache[static_cast<size_t>(index)].get();
-    T* first = cache.front().get();
+    auto alive = std::find_if(cache.begin(), cache.end(), [](const engine::Ref<T>& r) { return bool(r); });
+    if (alive == cache.end()) {
+      cache.clear();
+      if (holder)
+        for (T* t : holder->template GetComponentsInChildren<T>(true)) cache.emplace_back(t);
+      if (cache.empty()) return nullptr;
+      alive = cache.begin();
+    }
+    if (index < 0) return nullptr;
+    T* first = alive->get();
+    auto cloneOfFirst = [first] { return engine::Instantiate<T>(first, first->transform()->parent()); };
+    if (index < static_cast<int>(cache.size())) {
+      engine::Ref<T>& entry = cache[static_cast<size_t>(index)];
+      if (!entry) {
+        T* clone = cloneOfFirst();
+        if (!clone) return nullptr;
+        entry = engine::Ref<T>(clone);
+      }
+      return entry.get();
+    }
     while (static_cast<int>(cache.size()) <= index) {
-      T* clone = engine::Instantiate<T>(first, first->transform()->parent());
+      T* clone = cloneOfFirst();
       if (!clone) return nullptr;
       cache.emplace_back(clone);
     }

@@ -33,6 +33,12 @@ void BuildableSlice::Awake() {
   view->SetEnabled(false);
 }
 
+void BuildableSlice::OnEnable() {
+  engine::Material* material = view ? view->sharedMaterial() : nullptr;
+  if (material && material->shader() == sliceShader.get() && material->GetFloat(propCut) != CutTarget())
+    OnStep(Step(), false);
+}
+
 bool BuildableSlice::Visible() const { return view && view->enabled(); }
 
 void BuildableSlice::SetVisible(bool visible) {
@@ -50,13 +56,28 @@ float BuildableSlice::CutTolerance() const {
 }
 
 // Steps that arrive while the cut moves are picked up by its next frame: the target follows the progress.
+// A part that cannot run a routine (its object is inactive) shows its steps at once instead, so it is right
+// whenever it appears.
 void BuildableSlice::OnStep(int, bool) {
   if (!view || engine::Routines::IsRunning(buildRoutine)) return;
-  if (!CanAnimate()) return;
+  if (!CanAnimate()) {
+    ShowNow();
+    return;
+  }
   buildRoutine = StartCoroutine(Build());
 }
 
-engine::Routine BuildableSlice::Build() {
+void BuildableSlice::ShowNow() {
+  engine::Material* material = CutMaterial();
+  if (!material) return;  // already finished with its own material
+  material->SetFloat(propCut, CutTarget());
+  if (IsComplete()) {
+    view->SetSharedMaterial(originalMaterial.get());
+    engine::Destroy(material);
+  }
+}
+
+engine::Material* BuildableSlice::CutMaterial() {
   engine::Material* material = view->sharedMaterial();
   if (!material) {
     material = engine::Material::Create(sliceShader.get());
@@ -70,7 +91,14 @@ engine::Routine BuildableSlice::Build() {
     view->SetSharedMaterial(material);
     view->SetEnabled(true);
   } else if (material->shader() != sliceShader.get()) {
-    // Its own material is back: the part is finished.
+    return nullptr;  // its own material is back: the part is finished
+  }
+  return material;
+}
+
+engine::Routine BuildableSlice::Build() {
+  engine::Material* material = CutMaterial();
+  if (!material) {
     buildRoutine = {};
     co_return;
   }

@@ -34,10 +34,16 @@ class BuildableSlice : public Buildable {
 
  protected:
   void Awake() override;
+  // A cut stopped half way when its object went inactive goes on from where it stood.
+  void OnEnable() override;
   void OnStep(int step, bool animated) override;
 
  private:
   engine::Routine Build();
+  // The temporary cut material, made and put on at the first step; none once the part has its own back.
+  engine::Material* CutMaterial();
+  // The cut where the steps built put it, without animation.
+  void ShowNow();
 
   int stepsCount = 10;
   engine::Vector2 cutRange{-1, 1};

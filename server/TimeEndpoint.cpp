@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "server/ServerApp.h"
@@ -17,8 +18,10 @@ void TimeEndpoint::Register(Server& server, double offsetSeconds) {
       return;
     }
     double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    auto seconds = static_cast<long long>(std::floor(now + offsetSeconds));
-    res.set_content(std::to_string(seconds), "text/plain");
+    // Milliseconds: whole seconds would bias every synced clock by up to one second.
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", std::floor((now + offsetSeconds) * 1000) / 1000);
+    res.set_content(text, "text/plain");
   });
 }
 

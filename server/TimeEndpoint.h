@@ -1,5 +1,6 @@
-// The time server: GET /timestamp.php answers the server's clock in whole seconds since the Unix epoch as a
-// plain decimal text body. Tests move the clock with an offset from the system clock.
+// The time server: GET /timestamp.php answers the server's clock in seconds since the Unix epoch, to the
+// millisecond, as a plain decimal text body ("1798761600.250"). Tests move the clock with an offset from the
+// system clock.
 #pragma once
 
 namespace mirthvale::server {

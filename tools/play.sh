@@ -25,8 +25,10 @@ server_args=(--port 0 --db "$state/backend.sqlite" --session-secret-file "$state
 # The EU check answers for this country (default: one outside the law, so no consent dialog).
 [ -n "${MIRTHVALE_PLAY_EU_COUNTRY:-}" ] && server_args+=(--eu-country "$MIRTHVALE_PLAY_EU_COUNTRY")
 
-# The services kit's id settings for the local stand-ins: made once with random ids, never committed.
-ids="$data/kelvorin-ids.json"
+# The services kit's id settings for the local stand-ins: made once with random ids, never committed; kept
+# with the server's state, so the game's data folder (whichever the player chose) holds only the game's.
+ids="$state/kelvorin-ids.json"
+export MIRTHVALE_KELVORIN_ID_SETTINGS_FILE="${MIRTHVALE_KELVORIN_ID_SETTINGS_FILE:-$ids}"
 if [ ! -s "$ids" ]; then
   r() { echo "local-$1-$(openssl rand -hex 6)"; }
   (umask 077; cat >"$ids" <<JSON

@@ -33,6 +33,16 @@ void RunOnWorkerThread(std::function<void()> job);
 struct TaskStateBase {
   bool done = false;
   std::exception_ptr error;
+  // Whether anybody looked at the outcome (awaited it, read its result or error). A failure nobody looked at
+  // is logged when the task is gone; one that was awaited is the awaiter's to report, so a failure that
+  // passes up a chain of awaits is logged once, where it is handled, not once per level.
+  mutable bool observed = false;
+  TaskStateBase() = default;
+  TaskStateBase(const TaskStateBase&) = delete;
+  TaskStateBase& operator=(const TaskStateBase&) = delete;
+  ~TaskStateBase() {
+    if (error && !observed) LogTaskFailure(error);
+  }
   std::vector<std::function<void()>> continuations;
   void Complete() {
     done = true;
@@ -79,10 +89,7 @@ template <class T = void> class Task {
     void Cancel() { state->Fail(std::make_exception_ptr(TaskCanceled())); }
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
-    void unhandled_exception() {
-      detail::LogTaskFailure(std::current_exception());
-      state->Fail(std::current_exception());
-    }
+    void unhandled_exception() { state->Fail(std::current_exception()); }
   };
   struct promise_value : promise_base {
     template <class U> void return_value(U&& v) {
@@ -112,10 +119,17 @@ template <class T = void> class Task {
   bool IsValid() const { return static_cast<bool>(state_); }
   bool IsDone() const { return !state_ || state_->done; }
   bool IsCompleted() const { return IsDone(); }
-  bool IsFaulted() const { return state_ && state_->done && state_->error; }
-  std::exception_ptr Error() const { return state_ ? state_->error : nullptr; }
+  bool IsFaulted() const {
+    if (state_ && state_->done) state_->observed = true;
+    return state_ && state_->done && state_->error;
+  }
+  std::exception_ptr Error() const {
+    if (state_ && state_->done) state_->observed = true;
+    return state_ ? state_->error : nullptr;
+  }
 
   decltype(auto) Result() const {
+    if (state_) state_->observed = true;
     if (state_ && state_->error) std::rethrow_exception(state_->error);
     if constexpr (!std::is_void_v<T>) {
       if (!state_ || !state_->value) throw std::logic_error("Task result read before the task finished");

@@ -226,3 +226,31 @@ TEST_F(BalanceTableTest, TheShippedTableEqualsTheBuiltInValuesAndTheCatalogue) {
   EXPECT_EQ(LogCount(engine::LogLevel::Error, "When parsing"), 0);
   EXPECT_EQ(Values(*fetched), expected);
 }
+
+// A curve may fall (a negative Delta) as long as what it computes stays a price: one that would turn
+// negative within its steps or levels is refused whole and the built-in curve stays.
+TEST_F(BalanceTableTest, AFallingCurveIsValidUntilItWouldComputeANegativePrice) {
+  server.Answer(
+      "key\tB\tC\tD\tE\tF\tG\tH\tI\tJ\tK\tL\n"
+      "what\n"
+      "complexityRate\t1\t1.1\t-0.05\n"            // 3: 1.1^i - 0.05 i stays above zero
+      "moneyHardNextBuilding\t10\t1\t-1\n"         // 4: 10 - i is negative from i = 11
+      "bankTime\t\t\t\t60\t1\t-10\t5\t1\t-1\t5\n"  // 6: value 60 - 10 i to level 5 is 10
+      "\n"
+      "building\ttowerbase\n"
+      "moneySoftIncrement\t\t\t\t1\t1\t-0.25\t10\t1\t0\t4\n"  // 9: 1 - 0.25 x 4 = 0 at the last level
+      "Stone\t12\t1\t-1\t3\t\t\t\t\t\t\t12\n"                 // 10: 12 - 11 = 1 at the last step
+      "Wood\t7\t1\t-1\t1\t\t\t\t\t\t\t8\n");  // 11: 7 - 7 = 0 is the 8th step, 7 - 8 < 0 never
+  Balance& balance = Fetch();
+  EXPECT_DOUBLE_EQ(balance.ComplexityRate().Delta, -0.05);
+  EXPECT_DOUBLE_EQ(balance.BankTime().Value().Delta, -10);
+  EXPECT_DOUBLE_EQ(balance.BankTime().UpgradePrice().Delta, -1);
+  EXPECT_DOUBLE_EQ(balance.MoneyHardNextBuilding().Base, Balance::Progression{}.Base);  // the built-in one
+  EXPECT_EQ(
+      LogCount(engine::LogLevel::Error, "When parsing Progression at B4 (3,1): the curve 10x1+-1 gives"), 1);
+  EXPECT_EQ(LogCount(engine::LogLevel::Error, "When parsing"), 1);
+  const Balance::BuildingBalance& tower = balance["towerbase"];
+  EXPECT_DOUBLE_EQ(tower.MoneySoftIncrement().Value().Delta, -0.25);
+  EXPECT_DOUBLE_EQ(tower[Element("Stone")].Price().Delta, -1);
+  EXPECT_DOUBLE_EQ(tower[Element("Wood")].Price().Delta, -1);
+}

@@ -276,3 +276,24 @@ TEST_F(LocalMediatorTest, DeletingTheLocalCopyStopsItsLoopAndErasesOnlySlotFiles
 }
 
 }  // namespace
+
+// A cut-short ".slot" beside a sound ".backup": the load takes the backup, and the next save writes over
+// the damaged file without pushing the backup out; after that the files rotate as usual.
+TEST_F(LocalMediatorTest, ADamagedSlotNeverCostsItsBackup) {
+  const std::string backup = std::string(kBom) + R"({"version":7,"money":[5000.0,10.0]})";
+  WriteData("global.slot", std::string(kBom) + R"({"version":7,"money":[60)");
+  WriteData("global.backup", backup);
+  Progress& p = Model();
+  EXPECT_EQ(Current().Global().money[0], 5000);
+
+  p.AddMoney(Currency::Soft, 1);
+  Frames(70);
+  EXPECT_EQ(ReadData("global.backup"), backup);
+  EXPECT_NE(ReadData("global.slot").find("5001"), std::string::npos) << ReadData("global.slot");
+  EXPECT_EQ(LogCount(LogLevel::Warning, "global.slot is empty or cut short; it is replaced and "), 1);
+
+  p.AddMoney(Currency::Soft, 1);
+  Frames(70);
+  EXPECT_NE(ReadData("global.backup").find("5001"), std::string::npos) << ReadData("global.backup");
+  EXPECT_NE(ReadData("global.slot").find("5002"), std::string::npos) << ReadData("global.slot");
+}

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/ProgressDistributor.h"
 #include "data/RemoteMediator.h"
+#include "engine/io/Application.h"
+#include "engine/io/Settings.h"
 #include "tests/data/StoresWorld.h"
 
 using Common::Currency;
@@ -99,3 +103,49 @@ TEST_F(ProgressStoresTest, AStoreThatNeverLoadedCanStillBeStoppedAndDeleted) {
 }
 
 }  // namespace
+
+// A back-end that cannot be reached: each attempt logs the failure once, where it is handled, and the
+// store's retry line; the failure is not repeated by every task it passed through.
+TEST_F(ProgressStoresTest, AnUnreachableBackEndLogsEachFailedAttemptOnce) {
+  RecordFailedLoads();
+  Model();
+  ASSERT_TRUE(Settle([&] { return Failures().size() >= 3; }, 10));
+  const int attempts = static_cast<int>(Failures().size());
+  EXPECT_EQ(LogCount(LogLevel::Warning, "UserController.GetSaves failed: Device sign-in failed"), attempts);
+  EXPECT_EQ(LogCount("A task failed"), 0);
+  EXPECT_EQ(LogCount(LogLevel::Warning, "Device sign-in failed"), attempts);
+}
+
+// Without a back-end set the game is offline: no back-end store, no sign-in, no retries, one line saying so.
+TEST_F(ProgressStoresTest, WithoutABackEndNothingIsContactedAndCloudSavesAreOff) {
+  engine::Settings::Clear();
+  Progress& p = Model();
+  EXPECT_EQ(LogCount(LogLevel::Info, "Progress distributing is started for: [Local]"), 1);
+  EXPECT_EQ(LogCount(LogLevel::Info, "Cloud saves are off"), 1);
+  EXPECT_EQ(p.GetDistributor()->Find(Progress::StateSource::Remote), nullptr);
+  p.AddMoney(Currency::Soft, 1);
+  Run(40);
+  EXPECT_EQ(LogCount("Mediator[Remote]"), 0);
+  EXPECT_EQ(LogCount("User authentication"), 0);
+  EXPECT_EQ(LogCount("Progress distributor for Remote"), 0);
+  EXPECT_TRUE(std::filesystem::exists(dataDir / "global.slot"));
+}
+
+// A quit writes what changed since the last pass of the local loop before the game ends.
+TEST_F(ProgressStoresTest, AQuitWritesEveryDirtySlotWithoutWaitingForTheNextPass) {
+  Progress& p = Model();
+  Run(1.5);
+  p.AddMoney(Currency::Soft, 234);
+  p.AddElementSteps("granary", Wood(), 3);
+  engine::Application::Quit();
+  Step(0);
+  ASSERT_TRUE(engine::Application::isQuitting());
+  auto read = [&](const char* file) {
+    std::ifstream in(dataDir / file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  EXPECT_NE(read("global.slot").find("1234"), std::string::npos) << read("global.slot");
+  EXPECT_NE(read("granary.slot").find("\"step\":3"), std::string::npos) << read("granary.slot");
+}

@@ -206,6 +206,19 @@ TEST_F(ProgressTest, ElementStepsMakeUpABuildingsProgress) {
   EXPECT_EQ(steps.size(), 4u);
 }
 
+// A building without steps is complete: its progress is 1, not 0 / 0.
+TEST_F(ProgressTest, ABuildingWithoutStepsIsCompleteWithProgressOne) {
+  WriteAsset("Resources/Data/Buildings.json", R"({"type": "Data.Buildings", "buildings": [
+    {"scene": "towerbase", "elements": [{"element": "Data/Elements/Stone", "stepsCount": 12}]},
+    {"scene": "plaza", "elements": []},
+    {"scene": "arch", "elements": [{"element": "Data/Elements/Wood", "stepsCount": 0}]}]})");
+  for (const char* name : {"plaza", "arch"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Model().IsBuildingComplete(name));
+    EXPECT_EQ(Model().GetBuildingCompleteProgress(name), 1.f);
+  }
+}
+
 TEST_F(ProgressTest, ARewardFlagThatDoesNotChangeStaysQuiet) {
   int events = 0;
   Model().OnElementRewardStatusChanged.AddListener(

@@ -56,6 +56,34 @@ TEST_F(SmallExtensionsTest, GetChildOrCloneGrowsFromTheFirstChild) {
   EXPECT_EQ(ExtensionsTransform::GetNestingDepth(fifth->transform()), 1);
 }
 
+// A row destroyed by somebody else: its index gets a new clone, and every other index keeps its row.
+TEST_F(SmallExtensionsTest, GetChildOrCloneKeepsTheIndicesWhenACachedChildWasDestroyed) {
+  auto* holder = GameObject::Create("List");
+  for (int i = 0; i < 3; ++i) {
+    auto* child = GameObject::Create("Item");
+    child->transform()->SetParent(holder->transform());
+    child->AddComponent<Row>()->n = i + 1;
+  }
+  RegisterType<Row>();
+  std::vector<Ref<Row>> cache;
+  Row* third = ExtensionsComponent::GetChildOrClone<Row>(holder->transform(), 2, cache);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->n, 3);
+  DestroyImmediate(ExtensionsComponent::GetChildOrClone<Row>(holder->transform(), 1, cache)->gameObject());
+  EXPECT_EQ(ExtensionsComponent::GetChildOrClone<Row>(holder->transform(), 2, cache), third);
+  Row* second = ExtensionsComponent::GetChildOrClone<Row>(holder->transform(), 1, cache);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, third);
+  EXPECT_EQ(second->n, 1);  // a clone of the first
+  EXPECT_EQ(ExtensionsComponent::GetChildOrClone<Row>(holder->transform(), 2, cache), third);
+  EXPECT_EQ(cache.size(), 3u);
+
+  // With the first gone too, the clones come from the first row still there.
+  DestroyImmediate(ExtensionsComponent::GetChildOrClone<Row>(holder->transform(), 0, cache)->gameObject());
+  EXPECT_EQ(ExtensionsComponent::GetChildOrClone<Row>(holder->transform(), 0, cache)->n, 1);
+  EXPECT_EQ(ExtensionsComponent::GetChildOrClone<Row>(holder->transform(), 2, cache), third);
+}
+
 TEST_F(SmallExtensionsTest, ShuffleKeepsTheElementsAndContentTypeFallsBackToEmpty) {
   Random::InitState(7);
   std::vector<int> v{1, 2, 3, 4, 5, 6, 7, 8};

@@ -248,6 +248,34 @@ TEST_F(BuildableTest, ALongFrameMovesTheCutOntoItsTargetButNeverPast) {
   EXPECT_EQ(cut->GetFloat(BuildableSlice::propCut), 0.f);
 }
 
+// A part whose object is inactive cannot run its cut: it shows its steps at once, and a cut stopped half
+// way by a deactivation goes on once the object is active again.
+TEST_F(BuildableTest, ASliceOnAnInactiveObjectShowsItsStepsAtOnceAndResumesWhenActive) {
+  BuildableSlice* slice = Get<BuildableSlice>("Slice");
+  auto* view = Get<engine::MeshRenderer>("Slice");
+  Step();
+  // Half way through a cut, the object goes away and comes back.
+  slice->AddSteps(3, true);
+  engine::Ref<engine::Material> cut(view->sharedMaterial());
+  ASSERT_TRUE(cut);
+  Frames(3);
+  slice->gameObject()->SetActive(false);
+  Frames(3);
+  EXPECT_LT(cut->GetFloat(BuildableSlice::propCut), slice->CutTarget());
+  slice->gameObject()->SetActive(true);
+  ASSERT_TRUE(StepUntil([&] { return cut->GetFloat(BuildableSlice::propCut) == slice->CutTarget(); }, 200));
+
+  // Steps that arrive while it is inactive show at once, up to its own material.
+  slice->gameObject()->SetActive(false);
+  slice->AddSteps(2, true);
+  EXPECT_EQ(cut->GetFloat(BuildableSlice::propCut), slice->CutTarget());
+  EXPECT_FLOAT_EQ(slice->CutTarget(), 0.f);
+  slice->AddSteps(5, true);
+  EXPECT_EQ(view->sharedMaterial()->name(), "Solid");
+  Step();
+  EXPECT_FALSE(cut);
+}
+
 TEST_F(BuildableTest, HidingASliceSwitchesItsRendererOffAndShowingItOnAgain) {
   BuildableSlice* slice = Get<BuildableSlice>("Slice");
   Step();

@@ -23,16 +23,16 @@ using mirthvale::server::ServerOptions;
 using mirthvale::server::TimeEndpoint;
 using mvtest::Fetch;
 
-std::optional<long long> Seconds(const std::string& body) {
-  long long v = 0;
-  auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
+// The body as seconds: a plain decimal number, a fraction allowed, nothing around it.
+std::optional<double> Seconds(const std::string& body) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::fixed);
   if (ec != std::errc() || end != body.data() + body.size() || body.empty()) return std::nullopt;
   return v;
 }
 
-long long SystemSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
+double SystemSeconds() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 HttpRequest Get(const std::string& url, double timeout = 3) {
@@ -69,9 +69,17 @@ TEST_F(TimeServerTest, AnswersTheSystemClockPlusTheOffset) {
     HttpResponse r = Fetch(Get(server->Url(TimeEndpoint::kPath)));
     ASSERT_TRUE(r.Ok()) << r.error << " " << r.status;
     EXPECT_EQ(r.contentType, "text/plain");
-    std::optional<long long> seconds = Seconds(r.body);
-    ASSERT_TRUE(seconds.has_value()) << r.body;
-    EXPECT_NEAR(static_cast<double>(*seconds), static_cast<double>(SystemSeconds()) + offset, 5.0);
+    const double before = SystemSeconds();
+    HttpResponse again = Fetch(Get(server->Url(TimeEndpoint::kPath)));
+    const double after = SystemSeconds();
+    std::optional<double> seconds = Seconds(again.body);
+    ASSERT_TRUE(seconds.has_value()) << again.body;
+    // Milliseconds, not whole seconds: a cut-off fraction would put a synced clock up to a second behind.
+    const size_t point = again.body.find('.');
+    ASSERT_NE(point, std::string::npos) << again.body;
+    EXPECT_EQ(again.body.size() - point - 1, 3u) << again.body;
+    EXPECT_GE(*seconds, before + offset - 0.002);
+    EXPECT_LE(*seconds, after + offset + 0.002);
   }
 }
 
