@@ -180,8 +180,6 @@ engine::Task<> Progress::Distributor::LocalMediator::Save(std::shared_ptr<State>
       const uint64_t changes = slot->Changes();
       const std::string document = std::string(ByteOrderMark) + slot->ToString();
       const std::string buffer = GetPath(name, FileIntent::Buffer);
-      // The buffer is synced before it replaces the data file, and the replace syncs the folder, so a
-      // crash leaves the old or the new document under ".slot", never a part of one.
       const std::string data = GetPath(name, FileIntent::Data);
       // The file about to become the backup is checked once per run (later ones are this run's own): a
       // damaged one would push out the backup, the only good copy there may be.
@@ -193,6 +191,8 @@ engine::Task<> Progress::Distributor::LocalMediator::Save(std::shared_ptr<State>
           backup.clear();
         }
       }
+      // The buffer is synced before it replaces the data file, and the replace syncs the folder, so a
+      // crash leaves the old or the new document under ".slot", never a part of one.
       engine::FileResult r = engine::Files::WriteAllText(buffer, document);
       if (r.Ok()) r = engine::Files::Replace(buffer, data, backup);
       if (!r.Ok()) {
