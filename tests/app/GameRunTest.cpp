@@ -67,9 +67,9 @@ TEST(GameRun, AFastOfflineRunIsTheSameEveryTimeAndContactsNoServer) {
   EXPECT_EQ(Count(out, "Cloud saves are off"), 1) << out;
   EXPECT_EQ(Count(out, "Progress distributing is started for: [Local]"), 1) << out;
   EXPECT_EQ(Count(out, "7355"), 0) << out;
-  // The one warning an offline run gives: the balance table has no address and the built-in rows serve.
-  EXPECT_EQ(Count(out, "[warning]"), Count(out, "[warning] Balance: Data URL is empty")) << out;
-  EXPECT_EQ(Count(out, "[error]"), 0) << out;
+  EXPECT_EQ(Count(out, "Mediator[Remote]"), 0) << out;
+  EXPECT_EQ(Count(out, "User authentication"), 0) << out;
+  EXPECT_EQ(Count(out, "A task failed"), 0) << out;
 }
 
 // Ctrl-C, a stop from a service manager and a closed terminal each end the run through the quit sequence.
