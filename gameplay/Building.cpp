@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/render/Renderer.h"
+#include "gameplay/ObscureController.h"
 
 namespace Gameplay {
 namespace {
@@ -43,6 +44,16 @@ void Building::Fields(engine::FieldVisitor& v) {
 void Building::Awake() {
   const engine::Scene scene = gameObject()->scene();
   if (scene.IsValid() && !scene.name().empty()) gameObject()->SetName(scene.name());
+
+  // Switching look-through drops the elements shown alone. A building opened before the game scene waits
+  // for the controller to appear rather than making one in its own scene.
+  auto follow = [this](ObscureController* obscure) {
+    if (obscure) obscure->OnLookThroughChanged.AddListener(this, [this](bool) { focusedElements.clear(); });
+  };
+  if (ObscureController::IsInstanced())
+    follow(ObscureController::Instance());
+  else
+    ObscureController::OnInstanceChanged().AddListener(this, follow);
 }
 
 void Building::Start() {

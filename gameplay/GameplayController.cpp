@@ -9,12 +9,16 @@
 #include "engine/io/Log.h"
 #include "engine/time/Time.h"
 #include "foundation/Ease.h"
+#include "gameplay/EnvironmentController.h"
+#include "gameplay/FXManager.h"
+#include "gameplay/GameplayCamera.h"
+#include "gameplay/ObscureController.h"
 
 namespace Gameplay {
 namespace {
 
 // Start-up steps 5 to 18, one service a frame. A service that does not exist yet has its step logged and
-// passed; the service's own Init call joins its line when the service is built.
+// passed; the service's own Init call joins InitService when the service is built.
 constexpr const char* kServiceSteps[] = {
     "Initializing GameplayCamera",         // GameplayCamera::Init(this); its focus event to OnBuildingFocused
     "Initializing ObscureController",      // ObscureController::Init(this, GameplayCamera)
@@ -127,6 +131,7 @@ engine::Routine GameplayController::StartUp() {
   // 5 to 18.
   for (const char* step : kServiceSteps) {
     engine::Log::Info(step);
+    InitService(step);
     Mark();
     co_await engine::NextFrame{};
   }
@@ -139,6 +144,27 @@ engine::Routine GameplayController::StartUp() {
   }
   Report(1);
   Common::InitFramework::SetInitialized(this);
+}
+
+// The services of steps 5 to 18 that exist so far, each reached through its Instance.
+void GameplayController::InitService(std::string_view step) {
+  if (step == "Initializing GameplayCamera") {
+    GameplayCamera* camera = GameplayCamera::Instance();
+    if (camera && camera != focusSubscribed_.get()) {
+      focusSubscribed_ = camera;
+      camera->OnBuildingFocused.AddListener(this,
+                                            [this](Building* building) { OnBuildingFocused(building); });
+    }
+    if (camera) camera->Init(this);
+  } else if (step == "Initializing ObscureController") {
+    if (ObscureController* obscure = ObscureController::Instance())
+      obscure->Init(this, GameplayCamera::Instance());
+  } else if (step == "Initializing EnvironmentController") {
+    if (EnvironmentController* environment = EnvironmentController::Instance())
+      environment->Init(GameplayCamera::Instance());
+  } else if (step == "Initializing FXManager") {
+    if (FXManager* fx = FXManager::Instance()) fx->Init();
+  }
 }
 
 // --- Building loader

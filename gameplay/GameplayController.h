@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/Balance.h"
@@ -79,6 +80,7 @@ class GameplayController : public Common::SingletonBehaviour<GameplayController>
   using ProgressCallback = std::function<void(float)>;
 
   engine::Routine StartUp();
+  void InitService(std::string_view step);
   engine::Routine LoadBuildingsRoutine(std::optional<std::vector<std::string>> ownedBuildings,
                                        std::string untilBuilding, ProgressCallback progressCallback,
                                        std::function<void()> finishCallback);
@@ -107,6 +109,7 @@ class GameplayController : public Common::SingletonBehaviour<GameplayController>
   std::set<std::string> givenUp_;   // scenes whose building never registered
   std::set<std::string> rejected_;  // saved names that are not catalogue buildings (logged once)
   bool reloadRequested_ = false;
+  engine::Ref<engine::Behaviour> focusSubscribed_;  // the camera whose focus loads older buildings
 };
 
 }  // namespace Gameplay

@@ -5,7 +5,14 @@
 #include "gameplay/BuildableBricks.h"
 #include "gameplay/BuildableSlice.h"
 #include "gameplay/Building.h"
+#include "gameplay/BuildingDestroyer.h"
+#include "gameplay/BuildingFinalization.h"
+#include "gameplay/EnvironmentController.h"
+#include "gameplay/FXManager.h"
+#include "gameplay/GameplayCamera.h"
 #include "gameplay/GameplayController.h"
+#include "gameplay/LookAtCamera.h"
+#include "gameplay/ObscureController.h"
 #include "gameplay/SceneWatchdog.h"
 
 namespace Gameplay {
@@ -17,5 +24,12 @@ void RegisterGameplayTypes() {
   engine::RegisterType<Building>();
   engine::RegisterType<GameplayController>();
   engine::RegisterType<SceneWatchdog>();
+  engine::RegisterType<GameplayCamera>();
+  engine::RegisterType<LookAtCamera>();
+  engine::RegisterType<ObscureController>();
+  engine::RegisterType<EnvironmentController>();
+  engine::RegisterType<BuildingFinalization>();
+  engine::RegisterType<FXManager>();
+  engine::RegisterType<BuildingDestroyer>();
 }
 }  // namespace Gameplay

@@ -260,6 +260,8 @@ inline float DeltaAngle(float current, float target) {
   float d = Repeat(target - current, 360.f);
   return d > 180.f ? d - 360.f : d;
 }
+// Interpolates between two angles in degrees the shortest way round.
+inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 inline float MoveTowards(float c, float t, float maxDelta) {
   return std::fabs(t - c) <= maxDelta ? t : c + (t > c ? maxDelta : -maxDelta);
 }
