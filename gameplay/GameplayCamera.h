@@ -75,6 +75,8 @@ class GameplayCamera : public Common::SingletonBehaviour<GameplayCamera> {
   void LookAt(engine::Vector3 position, float force, bool useDepthCorrection);
   // The Building::OnFocus listener.
   void OnElementFocus(Buildable::PlacementType placement, engine::Vector3 position);
+  // The GameplayController::OnBuildingsSetChanged listener: range, clipping, fog and zoom from the tower.
+  void OnBuildingsSetChanged(const std::vector<Building*>& buildings);
 
   // "camera", "verticalRange", "maxVerticalSpeed", "verticalSpeed", "rotation", "sizeRange",
   // "rotationSpeed", "stationaryRotationSpeed", "movementSpeedUpDampTime", "movementSpeedDownDampTime",
@@ -87,7 +89,6 @@ class GameplayCamera : public Common::SingletonBehaviour<GameplayCamera> {
   void OnDisable() override;
 
  private:
-  void OnBuildingsSetChanged(const std::vector<Building*>& buildings);
   void PlaceCamera();
   float DampTime() const;
   float Pitch() const;  // the camera's x angle, radians
