@@ -22,8 +22,8 @@ class EnvironmentController : public Common::SingletonBehaviour<EnvironmentContr
   bool Destroyable() const override { return true; }
 
   // Raised on every application of colours, each frame of a blend too.
-  Common::EventConcrete<const Common::EnvironmentInfo&> OnEnvironmentChanged;
-  Common::Event& OnInitialized() override { return onInitialized_; }
+  Common::EventOf<EnvironmentController, const Common::EnvironmentInfo&> OnEnvironmentChanged;
+  Common::InitializedEvent& OnInitialized() override { return onInitialized_; }
 
   // Starts at the default colours, follows the camera's focus (at once on the focused building) and
   // announces readiness. Listeners are attached once however often it is called.
@@ -48,7 +48,7 @@ class EnvironmentController : public Common::SingletonBehaviour<EnvironmentContr
   float transitionDuration = 0.25f;
   Common::EnvironmentInfo environment;
   std::vector<engine::Ref<Building>> defaultEnvironmentBuildings;
-  Common::Event onInitialized_;
+  Common::InitializedEvent onInitialized_;
   engine::RoutineHandle changingBackgroundRoutine;
   engine::Ref<GameplayCamera> camera_;
 };

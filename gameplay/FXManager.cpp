@@ -7,7 +7,7 @@
 namespace Gameplay {
 namespace {
 
-float Now() { return static_cast<float>(engine::Time::unscaledTime()); }
+double Now() { return engine::Time::unscaledTime(); }
 
 }  // namespace
 

@@ -54,6 +54,11 @@ class FXManager : public Common::SingletonBehaviour<FXManager> {
 
   // The first pool, or null when none is set.
   ParticlesPool* StepPool();
+  // When the last effect started, in unscaled engine seconds.
+  double LastStepSpawnTime() const { return lastStepSpawnTime; }
+
+  // The BuildableBricks::OnBrickAnimated listener Init attaches: a brick landed.
+  void OnBrickAnimated(Data::Element* element, engine::Vector3 position);
 
   // "particlesPool", "allowedHoldingDeltaTime", "spawnStepParticleCooldown".
   void Fields(engine::FieldVisitor& v) override;
@@ -62,13 +67,12 @@ class FXManager : public Common::SingletonBehaviour<FXManager> {
   void Update() override { ReleaseFinished(); }
 
  private:
-  void OnBrickAnimated(Data::Element* element, engine::Vector3 position);
-
   std::vector<ParticlesPool> particlesPool;
   float allowedHoldingDeltaTime = 0.2f;
   float spawnStepParticleCooldown = 0.1f;
-  float lastStepDoneTime = 0;
-  float lastStepSpawnTime = -1e9f;
+  // Double seconds: a float's step passes the cooldown itself after a day of play.
+  double lastStepDoneTime = 0;
+  double lastStepSpawnTime = -1e9;
   bool listening_ = false;
 };
 

@@ -37,8 +37,8 @@ class GameplayCamera : public Common::SingletonBehaviour<GameplayCamera> {
   void Init(GameplayController* gameplay);
 
   // --- Events
-  Common::EventFloat OnVerticalPositionChanged;
-  Common::EventConcrete<Building*> OnBuildingFocused;
+  Common::EventOf<GameplayCamera, float> OnVerticalPositionChanged;
+  Common::EventOf<GameplayCamera, Building*> OnBuildingFocused;
 
   // --- Motion
   // The pivot's local height; setting clamps to the range, picks the focused building and raises

@@ -31,7 +31,7 @@ class ObscureController : public Common::SingletonBehaviour<ObscureController> {
 
   bool Destroyable() const override { return true; }
 
-  Common::EventBool OnLookThroughChanged;
+  Common::EventOf<ObscureController, bool> OnLookThroughChanged;
 
   // The player's setting; off unless the preference is set and not 0.
   static bool LookThrough();
@@ -46,9 +46,12 @@ class ObscureController : public Common::SingletonBehaviour<ObscureController> {
 
   Building* FocusedBuilding() const { return focusedBuilding.get(); }
 
- private:
+  // The listeners Init attaches: new buildings have their parts gathered and restart the routine; the
+  // camera's focus is stored.
   void OnBuildingsChanged(const std::vector<Building*>& buildings);
   void OnBuildingFocused(Building* building);
+
+ private:
   engine::Routine LookThroughRoutine();
   void Apply(Building* building, const std::vector<engine::Ref<Buildable>>& parts, bool lookThrough,
              float side);

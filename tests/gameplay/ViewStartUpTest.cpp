@@ -1,0 +1,101 @@
+// The view in the real game scene: the start-up initialises the camera, look-through and environment
+// services with their listeners once, the camera focuses the current building, and moving the focus down
+// the tower loads the older buildings through the start-up's loader.
+#include <gtest/gtest.h>
+
+#include "engine/render/RenderSettings.h"
+#include "gameplay/EnvironmentController.h"
+#include "gameplay/FXManager.h"
+#include "gameplay/GameplayCamera.h"
+#include "gameplay/ObscureController.h"
+#include "tests/gameplay/TowerWorld.h"
+
+using Gameplay::Building;
+using Gameplay::GameplayCamera;
+using Gameplay::GameplayController;
+
+namespace {
+
+class ViewStartUpTest : public mvtest::GameWorld {};
+
+TEST_F(ViewStartUpTest, TheStartUpInitialisesTheViewServicesOnTheCurrentBuilding) {
+  Own(CatalogueNames(3));
+  GameplayController* c = StartGame();
+  ASSERT_TRUE(StepUntil([&] { return Initialized(c); }, 900));
+  for (const char* line :
+       {"Initializing GameplayCamera", "Initializing ObscureController", "Initializing EnvironmentController",
+        "Gameplay.EnvironmentController is initialized"})
+    EXPECT_EQ(LogCount(engine::LogLevel::Info, line), 1) << line;
+  // The game scene's own objects, not made from scratch.
+  for (const char* name : {"GameplayCamera", "ObscureController", "EnvironmentController", "FXManager"})
+    EXPECT_EQ(LogCount(std::string(name) + " instanced"), 0) << name;
+
+  GameplayCamera* camera = GameplayCamera::Instance();
+  Building* current = c->CurrentBuilding();
+  ASSERT_TRUE(camera && current);
+  EXPECT_TRUE(camera->enabled());
+  EXPECT_EQ(camera->FocusedBuilding(), current);
+  EXPECT_NEAR(camera->VerticalPosition(), current->Bounds().center.y, 1e-3);
+  EXPECT_EQ(Gameplay::ObscureController::Instance()->FocusedBuilding(), current);
+  EXPECT_EQ(engine::Camera::main(), camera->Camera());
+
+  const Common::EnvironmentInfo& colours = Data::Buildings::Instance()->Find(current->Name())->Environment();
+  Frames(30);
+  EXPECT_EQ(engine::RenderSettings::fogColor(), colours.GroundColor);
+  EXPECT_EQ(Gameplay::EnvironmentController::Instance()->Environment(), colours);
+  EXPECT_EQ(LogCount(engine::LogLevel::Error, ""), 0);
+}
+
+TEST_F(ViewStartUpTest, InitAgainAttachesNoSecondListener) {
+  GameplayController* c = StartGame();
+  ASSERT_TRUE(StepUntil([&] { return Initialized(c); }, 900));
+  GameplayCamera* camera = GameplayCamera::Instance();
+  const size_t buildingsListeners = c->OnBuildingsSetChanged.ListenerCount();
+  const size_t focusListeners = camera->OnBuildingFocused.ListenerCount();
+  camera->Init(c);
+  Gameplay::ObscureController::Instance()->Init(c, camera);
+  Gameplay::EnvironmentController::Instance()->Init(camera);
+  Gameplay::FXManager::Instance()->Init();
+  EXPECT_EQ(c->OnBuildingsSetChanged.ListenerCount(), buildingsListeners);
+  EXPECT_EQ(camera->OnBuildingFocused.ListenerCount(), focusListeners);
+}
+
+TEST_F(ViewStartUpTest, MovingTheFocusDownTheTowerLoadsTheOlderBuildings) {
+  const std::vector<std::string> owned = CatalogueNames(12);
+  Own(owned);
+  GameplayController* c = StartGame();
+  ASSERT_TRUE(StepUntil([&] { return Initialized(c); }, 1200));
+  EXPECT_EQ(c->Buildings().size(), 10u);
+  GameplayCamera* camera = GameplayCamera::Instance();
+  Building* lowest = c->GetBuilding(owned[2]);
+  ASSERT_NE(lowest, nullptr);
+
+  // Down to the lowest loaded building: the one below it loads and the range grows to take it in.
+  camera->SetVerticalPosition(lowest->Bounds().min().y + 0.5f);
+  EXPECT_EQ(camera->FocusedBuilding(), lowest);
+  ASSERT_TRUE(StepUntil([&] { return c->GetBuilding(owned[1]) != nullptr; }, 300));
+  Building* next = c->GetBuilding(owned[1]);
+  Frames(2);
+  EXPECT_LT(camera->VerticalRange().x, next->Bounds().min().y);
+  camera->SetVerticalPosition(next->Bounds().min().y + 0.5f);
+  ASSERT_TRUE(StepUntil([&] { return c->GetBuilding(owned[0]) != nullptr; }, 300));
+  EXPECT_EQ(c->Buildings().size(), 12u);
+}
+
+TEST_F(ViewStartUpTest, ConstructionSteersTheCameraTowardTheBuiltPart) {
+  GameplayController* c = StartGame();
+  ASSERT_TRUE(StepUntil([&] { return Initialized(c); }, 900));
+  GameplayCamera* camera = GameplayCamera::Instance();
+  Building* current = c->CurrentBuilding();
+  Data::Element* first = current->Elements().front();
+  camera->SetVerticalPosition(current->Bounds().max().y);
+  ASSERT_EQ(current->AddSteps(first, 1, true, true), 1);
+  EXPECT_LT(camera->VerticalSpeed(), 0);  // the first part lies at the foot: the camera heads down
+
+  camera->SetFollowBuildingProgress(false);
+  camera->SetVerticalSpeed(0);
+  current->AddSteps(first, 1, true, true);
+  EXPECT_EQ(camera->VerticalSpeed(), 0.f);
+}
+
+}  // namespace
