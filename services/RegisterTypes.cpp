@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/ui/UIEvent.h"
 #include "services/AnalyticsManager.h"
 #include "services/DelayShow.h"
 #include "services/KelvorinAds.h"
@@ -21,6 +22,19 @@ void RegisterServicesTypes() {
   engine::RegisterType<Kelvorin::DelayShow>();
   engine::RegisterType<Kelvorin::KelvorinConsentSimpleLocalizer>();
   engine::RegisterType<Kelvorin::KelvorinDialog>();
+  // What the consent pages' and the message box's buttons call.
+  using Kelvorin::KelvorinConsentDialog;
+  using Arg = engine::UICallArgument;
+  engine::UICalls::Register<KelvorinConsentDialog>(
+      "OnPolicyAccepted", [](KelvorinConsentDialog& d, const Arg&) { d.OnPolicyAccepted(); });
+  engine::UICalls::Register<KelvorinConsentDialog>(
+      "OnPersonalDataAllowed", [](KelvorinConsentDialog& d, const Arg&) { d.OnPersonalDataAllowed(); });
+  engine::UICalls::Register<KelvorinConsentDialog>(
+      "OnPersonalDataDenied", [](KelvorinConsentDialog& d, const Arg&) { d.OnPersonalDataDenied(); });
+  engine::UICalls::Register<KelvorinConsentDialog>(
+      "OpenPolicy", [](KelvorinConsentDialog& d, const Arg&) { d.OpenPolicy(); });
+  engine::UICalls::Register<Kelvorin::KelvorinDialog>(
+      "Hide", [](Kelvorin::KelvorinDialog& d, const Arg&) { d.Hide(); });
   // The kit's class statics start each world afresh.
   static const bool resetRegistered = [] {
     engine::Engine::AddResetHook([] {
