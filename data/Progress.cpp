@@ -407,15 +407,21 @@ const std::vector<Progress::TemporalBoostInfo>& Progress::TemporalBoosts() {
   return list;
 }
 
-void Progress::AddBoost(BoostType type, const std::string& name, double duration) {
+void Progress::AddBoost(const Boosts::TemporalBoost* boost) {
   GlobalSlot* g = Global();
   if (!g) return;
+  if (!boost) {
+    engine::Log::Error("Progress: a timed boost to add is missing; nothing is added");
+    return;
+  }
+  const BoostType type = boost->Type();
+  const double duration = boost->Duration();
   auto& list = g->temporalBoosts;
   const TemporalBoostInfo* queuedBehind = nullptr;
   for (const auto& r : list)
     if (r.type == type && !r.IsInfinite()) queuedBehind = &r;
   const double begin = queuedBehind ? queuedBehind->expireTime : SyncTime::SyncedTime() - TimeError;
-  list.push_back({type, name, begin, begin + duration});
+  list.push_back({type, boost->name(), begin, begin + duration});
   std::stable_sort(list.begin(), list.end(),
                    [](const TemporalBoostInfo& a, const TemporalBoostInfo& b) { return a.CompareTo(b) < 0; });
   g->SetDirty();

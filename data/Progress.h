@@ -18,6 +18,7 @@
 
 #include "data/Balance.h"
 #include "data/BoostType.h"
+#include "data/Boosts/Boost.h"
 #include "data/Element.h"
 #include "data/QuestStatus.h"
 #include "foundation/Currency.h"
@@ -141,9 +142,9 @@ class Progress : public Common::SingletonAsset<Progress>,
   // --- Timed boosts and tokens ---
   // Drops the expired records first (raising OnTemporalBoostsChanged when any went), then the sorted list.
   const std::vector<TemporalBoostInfo>& TemporalBoosts();
-  // Queues the boost behind the running one of its kind, or starts it TimeError seconds ago.
-  // `duration` is +infinity for a permanent boost.
-  void AddBoost(BoostType type, const std::string& name, double duration);
+  // Queues the boost behind the running one of its kind, or starts it TimeError seconds ago; a permanent
+  // boost (infinite duration) runs for good. No boost adds nothing.
+  void AddBoost(const Boosts::TemporalBoost* boost);
   void RemoveBoosts();  // developer cheat
   int GetBoostTokens(BoostType type) const;
   void AddBoostTokens(BoostType type, int count);  // the count never goes below 0

@@ -1,6 +1,16 @@
 #include "data/RegisterTypes.h"
 
 #include "data/Balance.h"
+#include "data/Boosts/BoostToken.h"
+#include "data/Boosts/Building.h"
+#include "data/Boosts/Decoration.h"
+#include "data/Boosts/IncomeRate.h"
+#include "data/Boosts/MoneyHard.h"
+#include "data/Boosts/MoneySoft.h"
+#include "data/Boosts/OfflineIncome.h"
+#include "data/Boosts/RemoveAds.h"
+#include "data/Boosts/Roulette.h"
+#include "data/Boosts/Upgrade.h"
 #include "data/Buildings.h"
 #include "data/Decoration.h"
 #include "data/Element.h"
@@ -18,6 +28,17 @@ namespace Data {
 void RegisterDataTypes() {
   engine::RegisterType<Balance>();
   engine::RegisterType<Buildings>();
+  engine::RegisterType<Boosts::IncomeRate>();
+  engine::RegisterType<Boosts::MoneySoft>();
+  engine::RegisterType<Boosts::MoneySoftRandomized>();
+  engine::RegisterType<Boosts::Roulette>();
+  engine::RegisterType<Boosts::MoneyHard>();
+  engine::RegisterType<Boosts::RemoveAds>();
+  engine::RegisterType<Boosts::OfflineIncome>();
+  engine::RegisterType<Boosts::BoostToken>();
+  engine::RegisterType<Boosts::Decoration>();
+  engine::RegisterType<Boosts::Building>();
+  engine::RegisterType<Boosts::Upgrade>();
   engine::RegisterType<Decoration>();
   engine::RegisterType<Element>();
   engine::RegisterType<Elements>();

@@ -30,6 +30,17 @@ class ProgressTest : public mvtest::ProgressWorld {
   }
   uint8_t GlobalBits() { return Current().Global().dirtyBits; }
   uint8_t BuildingBits(const std::string& name) { return Current().TryGetBuilding(name)->dirtyBits; }
+  // Timed boost assets: a 60 s income rate, a permanent income rate and a permanent advert removal.
+  const Data::Boosts::TemporalBoost* Boost(const std::string& name) {
+    WriteAsset("Resources/Data/Boosts/IncomeRateDouble.json", R"({"type": "Data.Boosts.IncomeRate"})");
+    WriteAsset("Resources/Data/Boosts/IncomeRateForever.json",
+               R"({"type": "Data.Boosts.IncomeRate", "duration": Infinity})");
+    WriteAsset("Resources/Data/Boosts/RemoveAdsForever.json",
+               R"({"type": "Data.Boosts.RemoveAds", "duration": Infinity})");
+    auto* boost = engine::Resources::Load<Data::Boosts::TemporalBoost>("Data/Boosts/" + name);
+    EXPECT_NE(boost, nullptr) << name;
+    return boost;
+  }
 };
 
 // --- Readiness and the first copy ---
@@ -84,7 +95,7 @@ TEST_F(ProgressTest, ABackEndCopyThatArrivesFirstWaitsAmongTheConcurrentOnes) {
   // Until a state is current the model answers neutral values and changes nothing.
   p->AddMoney(Currency::Soft, 5);
   p->OwnBuilding("granary");
-  p->AddBoost(BoostType::IncomeRate, "x", 60);
+  p->AddBoost(Boost("IncomeRateDouble"));
   EXPECT_EQ(p->GetMoney(Currency::Soft), 0);
   EXPECT_EQ(p->OwnedBuildingLast(), "");
   EXPECT_TRUE(p->TemporalBoosts().empty());
@@ -256,10 +267,11 @@ TEST_F(ProgressTest, BoostsOfOneKindQueueBehindTheRunningOne) {
   int events = 0;
   Model().OnTemporalBoostsChanged.AddListener(
       [&](const std::vector<Progress::TemporalBoostInfo>&) { events++; });
-  Model().AddBoost(BoostType::IncomeRate, "IncomeRateDouble", 60);
-  Model().AddBoost(BoostType::IncomeRate, "IncomeRateDouble", 60);
-  Model().AddBoost(BoostType::RemoveAds, "RemoveAdsForever", kInf);
-  Model().AddBoost(BoostType::IncomeRate, "IncomeRateForever", kInf);
+  Model().AddBoost(Boost("IncomeRateDouble"));
+  Model().AddBoost(Boost("IncomeRateDouble"));
+  Model().AddBoost(Boost("RemoveAdsForever"));
+  Model().AddBoost(Boost("IncomeRateForever"));
+  Model().AddBoost(nullptr);
   const auto& list = Model().TemporalBoosts();
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[0].startTime, t - 0.25);
