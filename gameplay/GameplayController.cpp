@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "data/Buildings.h"
 #include "engine/core/SceneManager.h"
 #include "engine/io/Log.h"
 #include "engine/time/Time.h"
 #include "foundation/Ease.h"
+#include "gameplay/BoostsController.h"
 #include "gameplay/EnvironmentController.h"
 #include "gameplay/FXManager.h"
 #include "gameplay/GameplayCamera.h"
+#include "gameplay/IncomeController.h"
 #include "gameplay/ObscureController.h"
 
 namespace Gameplay {
@@ -24,13 +27,13 @@ constexpr const char* kServiceSteps[] = {
     "Initializing ObscureController",      // ObscureController::Init(this, GameplayCamera)
     "Initializing EnvironmentController",  // EnvironmentController::Init(GameplayCamera)
     "Initializing Ads",                    // AdsWrapper::Init(), AdsController::Init()
-    "Initializing IncomeController",       // IncomeController::Init()
-    "Initializing FXManager",              // FXManager::Init()
-    "Initializing QuestsController",       // QuestsController::Init(Progress)
-    "Initializing ShopController",         // ShopController::Init()
-    "Initializing PromoController",        // PromoController::Init(Progress, ShopController)
-    "Initializing RealEventsController",   // RealEventsController::Init()
-    "Initializing UIController",           // UIController::Init(this, IncomeController, Progress, RealEvents)
+    "Initializing IncomeController",
+    "Initializing FXManager",             // FXManager::Init()
+    "Initializing QuestsController",      // QuestsController::Init(Progress)
+    "Initializing ShopController",        // ShopController::Init()
+    "Initializing PromoController",       // PromoController::Init(Progress, ShopController)
+    "Initializing RealEventsController",  // RealEventsController::Init()
+    "Initializing UIController",          // UIController::Init(this, IncomeController, Progress, RealEvents)
     "Initializing NotificationsController",
     "Initializing VibrationController",
     "Initializing AudioController",
@@ -124,7 +127,8 @@ engine::Routine GameplayController::StartUp() {
   engine::Log::Info("Initializing BoostsController");
   SetCurrentBuilding(CurrentBuilding());
   engine::SceneManager::SetActiveScene(gameObject()->scene());
-  // BoostsController::Init(Progress), DailyBoostToken::Init(), BoostDecorations::Init(...) join here.
+  if (BoostsController* boosts = BoostsController::Instance()) boosts->Init(progress.get());
+  // DailyBoostToken::Init(), BoostDecorations::Init(...) join here.
   Mark();
   co_await engine::NextFrame{};
 
@@ -162,6 +166,8 @@ void GameplayController::InitService(std::string_view step) {
   } else if (step == "Initializing EnvironmentController") {
     if (EnvironmentController* environment = EnvironmentController::Instance())
       environment->Init(GameplayCamera::Instance());
+  } else if (step == "Initializing IncomeController") {
+    if (IncomeController* income = IncomeController::Instance()) income->Init();
   } else if (step == "Initializing FXManager") {
     if (FXManager* fx = FXManager::Instance()) fx->Init();
   }

@@ -1,5 +1,6 @@
 #include "gameplay/RegisterTypes.h"
 
+#include "gameplay/BoostsController.h"
 #include "gameplay/BuildDependency.h"
 #include "gameplay/BuildableAnimation.h"
 #include "gameplay/BuildableBricks.h"
@@ -11,6 +12,7 @@
 #include "gameplay/FXManager.h"
 #include "gameplay/GameplayCamera.h"
 #include "gameplay/GameplayController.h"
+#include "gameplay/IncomeController.h"
 #include "gameplay/LookAtCamera.h"
 #include "gameplay/ObscureController.h"
 #include "gameplay/SceneWatchdog.h"
@@ -23,6 +25,8 @@ void RegisterGameplayTypes() {
   engine::RegisterType<BuildDependency>();
   engine::RegisterType<Building>();
   engine::RegisterType<GameplayController>();
+  engine::RegisterType<IncomeController>();
+  engine::RegisterType<BoostsController>();
   engine::RegisterType<SceneWatchdog>();
   engine::RegisterType<GameplayCamera>();
   engine::RegisterType<LookAtCamera>();
