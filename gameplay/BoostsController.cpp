@@ -147,7 +147,7 @@ void BoostsController::Fields(engine::FieldVisitor& v) {
 void BoostsController::OnEnable() {
   typedBoostInfos.clear();
   for (const BoostTypeInfo& info : boostTypes)
-    if (!typedBoostInfos.emplace(info.boostType, &info).second)
+    if (!typedBoostInfos.emplace(info.boostType, info).second)
       engine::Log::WarningFormat("[BoostsController] a second cooldown table for {0} is ignored",
                                  Data::ToString(info.boostType));
 
@@ -187,7 +187,7 @@ bool BoostsController::TryGet(const Boost* boost, UsageInfo*& usage) const {
 
 bool BoostsController::TryGet(Data::BoostType type, const BoostTypeInfo*& info) const {
   const auto it = typedBoostInfos.find(type);
-  info = it == typedBoostInfos.end() ? nullptr : it->second;
+  info = it == typedBoostInfos.end() ? nullptr : &it->second;
   return info != nullptr;
 }
 

@@ -122,7 +122,7 @@ class BoostsController : public Common::SingletonBehaviour<BoostsController>, pu
 
   std::vector<BoostTypeInfo> boostTypes;
   Common::Event onInitialized_;
-  std::map<Data::BoostType, const BoostTypeInfo*> typedBoostInfos;
+  std::map<Data::BoostType, BoostTypeInfo> typedBoostInfos;  // copies: the field may be read again
   std::map<Data::BoostType, std::unique_ptr<UsageInfo>> boostsUsage;
   std::map<std::string, engine::Ref<Data::Boosts::Boost>> namedBoosts;
   bool initialized_ = false;

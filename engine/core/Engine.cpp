@@ -144,7 +144,9 @@ void Engine::Shutdown() {
   Tweens::Reset();
   Tasks::Reset();
   MainThread::Reset();
-  // Loaded assets are objects too: release them now, while the object registry they leave still exists.
+  // What no scene holds (templates loaded from resources) goes with the world, as at a reset; then the loaded
+  // assets, which are objects too, while the object registry they leave still exists.
+  WorldAccess::Reset();
   Resources::Reset();
   PlayerPrefs::Save();
 }
