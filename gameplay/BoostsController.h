@@ -46,7 +46,7 @@ class BoostsController : public Common::SingletonBehaviour<BoostsController>, pu
     UsageInfo& operator=(const UsageInfo&) = delete;
 
     // A pledge became usable (true) or stopped being usable (false).
-    Common::EventConcrete<Common::Pledge, bool> OnActivatable;
+    Common::EventOf<UsageInfo, Common::Pledge, bool> OnActivatable;
 
     Data::BoostType BoostType() const { return type_; }
     // "BoostsController_{type}_{pledge}_Count" and "..._Time".
@@ -76,8 +76,8 @@ class BoostsController : public Common::SingletonBehaviour<BoostsController>, pu
   };
 
   // --- Events
-  Common::Event& OnInitialized() override { return onInitialized_; }
-  Common::EventConcrete<Data::Boosts::Boost*> OnBoosted;  // after every grant
+  Common::InitializedEvent& OnInitialized() override { return onInitialized_; }
+  Common::EventOf<BoostsController, Data::Boosts::Boost*> OnBoosted;  // after every grant
 
   // --- Look-ups
   std::vector<Data::Boosts::Boost*> All() const;
@@ -121,7 +121,7 @@ class BoostsController : public Common::SingletonBehaviour<BoostsController>, pu
   void ShowReward(Common::Pledge pledge, double amount, bool big);
 
   std::vector<BoostTypeInfo> boostTypes;
-  Common::Event onInitialized_;
+  Common::InitializedEvent onInitialized_;
   std::map<Data::BoostType, BoostTypeInfo> typedBoostInfos;  // copies: the field may be read again
   std::map<Data::BoostType, std::unique_ptr<UsageInfo>> boostsUsage;
   std::map<std::string, engine::Ref<Data::Boosts::Boost>> namedBoosts;

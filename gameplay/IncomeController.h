@@ -53,11 +53,11 @@ class IncomeController : public Common::SingletonBehaviour<IncomeController>,
   bool Destroyable() const override { return true; }
 
   // --- Events
-  Common::Event& OnInitialized() override { return onInitialized_; }
-  Common::EventConcrete<OfflineIncomeInfo> OnOfflineIncomeChanged;  // computed and pending, or collected
-  Common::Event OnOnlineIncome;
-  Common::Event OnIncrementIncome;
-  Common::EventConcrete<double> OnBonusOfflineDurationChanged;
+  Common::InitializedEvent& OnInitialized() override { return onInitialized_; }
+  Common::EventOf<IncomeController, OfflineIncomeInfo> OnOfflineIncomeChanged;  // computed and pending, or collected
+  Common::EventOf<IncomeController> OnOnlineIncome;
+  Common::EventOf<IncomeController> OnIncrementIncome;
+  Common::EventOf<IncomeController, double> OnBonusOfflineDurationChanged;
 
   // Subscribes to the timed boosts, starts an income session and announces readiness; once only.
   void Init();
@@ -109,7 +109,7 @@ class IncomeController : public Common::SingletonBehaviour<IncomeController>,
 
   float onlineIncomePeriod = 1;
   bool isActive = true;
-  Common::Event onInitialized_;
+  Common::InitializedEvent onInitialized_;
   int offlineIgnoreDuration = offlineIgnoreDurationMin;
   OfflineIncomeInfo offlineIncome;
   double bonusRate = 1;
