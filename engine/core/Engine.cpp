@@ -146,6 +146,7 @@ void Engine::Shutdown() {
   MainThread::Reset();
   // What no scene holds (templates loaded from resources) goes with the world, as at a reset; then the loaded
   // assets, which are objects too, while the object registry they leave still exists.
+  detail::ResetDelayedCalls();
   WorldAccess::Reset();
   Resources::Reset();
   PlayerPrefs::Save();
