@@ -76,29 +76,29 @@ def page(name, oid, children, components=()):
 
 def consent_dialog():
     dialog = 2
-    title = lambda: text("Title", 40, 1040, 880, 120, "Consent and privacy", 64, 0)
-    explanation = lambda: text("Explanation", 40, 700, 880, 300,
+    title = lambda: text("Title", 60, 1040, 840, 120, "Consent and privacy", 52, 0)
+    explanation = lambda: text("Explanation", 60, 700, 840, 300,
                                "If you want to see personalised ads in this game, allow our partners to collect "
-                               "data about your device.", 44, 1)
-    check_out = lambda: link("PolicyNote", 40, 420, 880, 240,
+                               "data about your device.", 38, 1)
+    check_out = lambda: link("PolicyNote", 60, 420, 840, 240,
                              "Check out our <color=#3284FF>privacy policy</color> to learn who our ad partners "
-                             "are and what data they collect.", 2, dialog)
-    allow = lambda: button("AllowButton", 140, 200, 600, 140, "Allow", 3, dialog, "OnPersonalDataAllowed")
+                             "are and what data they collect.", 2, dialog, 36)
+    allow = lambda: button("AllowButton", 180, 200, 600, 140, "Allow", 3, dialog, "OnPersonalDataAllowed")
     policy = page("PolicyPage", 10, [
         title(),
-        link("PleaseRead", 40, 640, 880, 300, "Please read and accept our <color=#3284FF>privacy policy</color>.",
-             7, dialog, 48),
-        link("PolicyLink", 240, 480, 400, 100, "Privacy policy", 6, dialog),
-        button("AcceptButton", 140, 200, 600, 140, "Accept", 8, dialog, "OnPolicyAccepted"),
+        link("PleaseRead", 60, 640, 840, 300, "Please read and accept our <color=#3284FF>privacy policy</color>.",
+             7, dialog, 42),
+        link("PolicyLink", 280, 480, 400, 100, "Privacy policy", 6, dialog),
+        button("AcceptButton", 180, 200, 600, 140, "Accept", 8, dialog, "OnPolicyAccepted"),
     ])
     buttons = page("PersonalizationButtons", 20, [
         title(), explanation(), check_out(), allow(),
-        button("DenyButton", 140, 40, 600, 120, "Deny", 4, dialog, "OnPersonalDataDenied", fill="#E6E6E6FF",
+        button("DenyButton", 180, 40, 600, 120, "Deny", 4, dialog, "OnPersonalDataDenied", fill="#E6E6E6FF",
                ink="#1E1E1EFF"),
     ])
     delayed = page("PersonalizationDelayedDeny", 30, [
         title(), explanation(), check_out(), allow(),
-        button("TapToDeny", 240, 40, 400, 100, "Tap to deny", 5, dialog, "OnPersonalDataDenied", fill="#FFFFFF00",
+        button("TapToDeny", 280, 40, 400, 100, "Tap to deny", 5, dialog, "OnPersonalDataDenied", fill="#FFFFFF00",
                ink="#8C8C8CFF", upper=False, oid=39),
     ], [{"type": "Kelvorin.DelayShow", "delayShown": [39], "Delay": 3}])
     root = {"name": "ConsentDialog", "id": 1, "rect": True, "components": [
