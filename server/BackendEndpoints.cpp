@@ -2,8 +2,6 @@
 
 #include <openssl/crypto.h>
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <charconv>
 #include <chrono>
@@ -20,21 +18,21 @@
 namespace mirthvale::server {
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+using Writer = engine::JsonWriter;
 
 constexpr size_t kMaxNameBytes = 128;
 constexpr size_t kMaxDeviceIdBytes = 128;
 
 void Key(Writer& w, const char* name) { w.Key(name); }
-void Str(Writer& w, const std::string& s) { w.String(s.data(), static_cast<rapidjson::SizeType>(s.size())); }
+void Str(Writer& w, const std::string& s) { w.String(s); }
 
-void Answer(httplib::Response& res, int status, const rapidjson::StringBuffer& body) {
+void Answer(httplib::Response& res, int status, const std::string& body) {
   res.status = status;
-  res.set_content(std::string(body.GetString(), body.GetSize()), "application/json");
+  res.set_content(body, "application/json");
 }
 
 void Fail(httplib::Response& res, int status, const std::string& message) {
-  rapidjson::StringBuffer buf;
+  std::string buf;
   Writer w(buf);
   w.StartObject();
   Key(w, "error");
@@ -222,7 +220,7 @@ void BackendEndpoints::SignIn(const httplib::Request& req, httplib::Response& re
   claims.expiresAt = claims.issuedAt + static_cast<int64_t>(std::ceil(options_.sessionSeconds));
   claims.vars = std::move(vars);
 
-  rapidjson::StringBuffer buf;
+  std::string buf;
   Writer w(buf);
   w.StartObject();
   Key(w, "token");
@@ -287,7 +285,7 @@ void BackendEndpoints::List(const httplib::Request& req, httplib::Response& res)
     Fail(res, 500, "storage failure");
     return;
   }
-  rapidjson::StringBuffer buf;
+  std::string buf;
   Writer w(buf);
   w.StartObject();
   Key(w, "objects");
@@ -305,9 +303,9 @@ void BackendEndpoints::List(const httplib::Request& req, httplib::Response& res)
     Key(w, "version");
     Str(w, o.version);
     Key(w, "permission_read");
-    w.Int(o.permissionRead);
+    w.Int64(o.permissionRead);
     Key(w, "permission_write");
-    w.Int(o.permissionWrite);
+    w.Int64(o.permissionWrite);
     Key(w, "create_time");
     Str(w, FormatTime(o.createTimeMs));
     Key(w, "update_time");
@@ -377,7 +375,7 @@ void BackendEndpoints::Write(const httplib::Request& req, httplib::Response& res
       Fail(res, 500, "storage failure");
       return;
   }
-  rapidjson::StringBuffer buf;
+  std::string buf;
   Writer w(buf);
   w.StartObject();
   Key(w, "acks");

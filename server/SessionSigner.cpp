@@ -5,8 +5,6 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <stdexcept>
 #include <vector>
@@ -21,13 +19,13 @@ namespace {
 constexpr std::string_view kHeader = R"({"alg":"HS256","typ":"JWT"})";
 
 std::string Payload(const SessionClaims& c) {
-  rapidjson::StringBuffer buf;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+  std::string text;
+  engine::JsonWriter w(text);
   w.StartObject();
   w.Key("uid");
-  w.String(c.userId.data(), static_cast<rapidjson::SizeType>(c.userId.size()));
+  w.String(c.userId);
   w.Key("usn");
-  w.String(c.username.data(), static_cast<rapidjson::SizeType>(c.username.size()));
+  w.String(c.username);
   w.Key("iat");
   w.Int64(c.issuedAt);
   w.Key("exp");
@@ -35,12 +33,12 @@ std::string Payload(const SessionClaims& c) {
   w.Key("vrs");
   w.StartObject();
   for (const auto& [k, v] : c.vars) {
-    w.Key(k.data(), static_cast<rapidjson::SizeType>(k.size()));
-    w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
+    w.Key(k);
+    w.String(v);
   }
   w.EndObject();
   w.EndObject();
-  return std::string(buf.GetString(), buf.GetSize());
+  return text;
 }
 
 bool ReadPayload(const std::string& json, SessionClaims& out) {

@@ -17,9 +17,11 @@ struct Registry {
   std::unordered_map<int, Object*> byInstanceId;
   int nextInstanceId = 1;
 };
+// Never destroyed: objects still held by other statics when the program exits without the engine's
+// shutdown unregister during static destruction, after a registry of static storage would be gone.
 Registry& R() {
-  static Registry r;
-  return r;
+  static Registry* r = new Registry;
+  return *r;
 }
 }  // namespace
 

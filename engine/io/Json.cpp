@@ -20,14 +20,56 @@ namespace {
 
 constexpr size_t kMaxLength = std::numeric_limits<rapidjson::SizeType>::max();
 
-// Reads one document into a RapidJSON document through its event interface. Every look at the text is
+// Builds the values on a stack of our own, with the document's allocator: RapidJSON's document stack
+// does arithmetic on a null pointer the first time it grows.
+class Builder {
+ public:
+  explicit Builder(JsonAllocator& allocator) : a_(allocator) {}
+
+  bool Null() { return Push(JsonValue()); }
+  bool Bool(bool b) { return Push(JsonValue(b)); }
+  bool Int64(int64_t i) { return Push(JsonValue(i)); }
+  bool Uint64(uint64_t u) { return Push(JsonValue(u)); }
+  bool Double(double d) { return Push(JsonValue(d)); }
+  bool String(const char* s, rapidjson::SizeType length) { return Push(JsonValue(s, length, a_)); }
+  bool StartObject() { return Push(JsonValue(rapidjson::kObjectType)); }
+  bool StartArray() { return Push(JsonValue(rapidjson::kArrayType)); }
+  // The container sits below its `count` members (name and value each) or elements.
+  bool EndObject(rapidjson::SizeType count) {
+    const size_t first = values_.size() - 2 * static_cast<size_t>(count);
+    JsonValue& object = values_[first - 1];
+    for (size_t i = first; i < values_.size(); i += 2) object.AddMember(values_[i], values_[i + 1], a_);
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(first), values_.end());
+    return true;
+  }
+  bool EndArray(rapidjson::SizeType count) {
+    const size_t first = values_.size() - count;
+    JsonValue& array = values_[first - 1];
+    array.Reserve(count, a_);
+    for (size_t i = first; i < values_.size(); ++i) array.PushBack(values_[i], a_);
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(first), values_.end());
+    return true;
+  }
+  JsonValue& Root() { return values_.back(); }
+
+ private:
+  bool Push(JsonValue&& v) {
+    values_.push_back(std::move(v));
+    return true;
+  }
+
+  JsonAllocator& a_;
+  std::vector<JsonValue> values_;
+};
+
+// Reads one document into a builder. Every look at the text is
 // bounds-checked, containers are tracked on our own stack (no recursion), and a number is converted
 // from its own validated text by std::from_chars, so no input reaches a conversion that could read on.
 class Reader {
  public:
   Reader(std::string_view text, bool nonFinite) : text_(text), nonFinite_(nonFinite) {}
 
-  bool operator()(JsonDocument& doc) {
+  bool operator()(Builder& doc) {
     SkipSpace();
     if (AtEnd()) return Fail("the document is empty");
     if (!ParseValue(doc)) return false;
@@ -53,7 +95,7 @@ class Reader {
       if (top.count == kMaxLength) return Fail("too many members");
       if (top.object) {
         if (Peek() != '"') return Fail("an object member must start with a quoted name");
-        if (!ParseString(doc, true)) return false;
+        if (!ParseString(doc)) return false;
         SkipSpace();
         if (Peek() != ':') return Fail("a colon must follow the name of an object member");
         ++pos_;
@@ -97,14 +139,14 @@ class Reader {
     return true;
   }
 
-  bool Close(JsonDocument& doc) {
+  bool Close(Builder& doc) {
     const Open top = open_.back();
     open_.pop_back();
     ++pos_;
     return top.object ? doc.EndObject(top.count) : doc.EndArray(top.count);
   }
 
-  bool ParseValue(JsonDocument& doc) {
+  bool ParseValue(Builder& doc) {
     const char c = Peek();
     switch (c) {
       case '{':
@@ -115,7 +157,7 @@ class Reader {
         open_.push_back({c == '{', 0});
         return c == '{' ? doc.StartObject() : doc.StartArray();
       case '"':
-        return ParseString(doc, false);
+        return ParseString(doc);
       case 't':
         if (Literal("true")) return doc.Bool(true);
         break;
@@ -140,7 +182,7 @@ class Reader {
 
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-  bool ParseNumber(JsonDocument& doc) {
+  bool ParseNumber(Builder& doc) {
     const size_t start = pos_;
     const bool minus = Peek() == '-';
     if (minus) {
@@ -243,7 +285,7 @@ class Reader {
     }
   }
 
-  bool ParseString(JsonDocument& doc, bool key) {
+  bool ParseString(Builder& doc) {
     ++pos_;  // the opening quote
     scratch_.clear();
     for (;;) {
@@ -307,7 +349,7 @@ class Reader {
     }
     if (scratch_.size() > kMaxLength) return Fail("a string is too long");
     const auto length = static_cast<rapidjson::SizeType>(scratch_.size());
-    return key ? doc.Key(scratch_.data(), length, true) : doc.String(scratch_.data(), length, true);
+    return doc.String(scratch_.data(), length);
   }
 
   std::string_view text_;
@@ -324,14 +366,13 @@ bool Json::Parse(std::string_view text, JsonDocument& out, std::string* error, S
   const bool nonFinite = syntax == Syntax::WithNonFinite;
   if (nonFinite) text = StripBom(text);
   Reader reader(text, nonFinite);
-  bool ok = false;
-  auto run = [&](JsonDocument& d) { return ok = reader(d); };
-  out.Populate(run);
-  if (!ok) {
+  Builder builder(out.GetAllocator());
+  if (!reader(builder)) {
     out.SetNull();
     if (error) *error = reader.Error() + " at offset " + std::to_string(reader.Offset());
     return false;
   }
+  static_cast<JsonValue&>(out) = builder.Root();
   return true;
 }
 
@@ -508,7 +549,66 @@ void WritePretty(const JsonValue& v, std::string& out, int depth) {
   }
 }
 
+void AppendQuoted(std::string_view text, std::string& out) {
+  JsonValue v(rapidjson::StringRef(text.data(), static_cast<rapidjson::SizeType>(text.size())));
+  AppendString(v, out);
+}
+
 }  // namespace
+
+void JsonWriter::BeforeValue() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (firsts_.empty()) return;
+  if (firsts_.back() == '0') out_ += ',';
+  firsts_.back() = '0';
+}
+
+void JsonWriter::StartObject() {
+  BeforeValue();
+  out_ += '{';
+  firsts_ += '1';
+}
+
+void JsonWriter::EndObject() {
+  out_ += '}';
+  if (!firsts_.empty()) firsts_.pop_back();
+}
+
+void JsonWriter::StartArray() {
+  BeforeValue();
+  out_ += '[';
+  firsts_ += '1';
+}
+
+void JsonWriter::EndArray() {
+  out_ += ']';
+  if (!firsts_.empty()) firsts_.pop_back();
+}
+
+void JsonWriter::Key(std::string_view name) {
+  BeforeValue();
+  AppendQuoted(name, out_);
+  out_ += ':';
+  afterKey_ = true;
+}
+
+void JsonWriter::String(std::string_view text) {
+  BeforeValue();
+  AppendQuoted(text, out_);
+}
+
+void JsonWriter::Int64(int64_t value) {
+  BeforeValue();
+  out_ += std::to_string(value);
+}
+
+void JsonWriter::Bool(bool value) {
+  BeforeValue();
+  out_ += value ? "true" : "false";
+}
 
 std::string Json::Write(const JsonValue& v, bool pretty) {
   std::string out;

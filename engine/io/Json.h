@@ -40,4 +40,26 @@ class Json {
   }
 };
 
+// A streaming writer of compact JSON text for answers built member by member, with the same quoting and
+// numbers as Json::Write; commas are placed for the caller. (RapidJSON's string buffer does arithmetic
+// on a null pointer the first time it grows, so the engine writes its own text.)
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::string& out) : out_(out) {}
+  void StartObject();
+  void EndObject();
+  void StartArray();
+  void EndArray();
+  void Key(std::string_view name);
+  void String(std::string_view text);
+  void Int64(int64_t value);
+  void Bool(bool value);
+
+ private:
+  void BeforeValue();
+  std::string& out_;
+  std::string firsts_;  // per open container: '1' until its first member or element
+  bool afterKey_ = false;
+};
+
 }  // namespace engine

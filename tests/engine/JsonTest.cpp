@@ -208,3 +208,31 @@ TEST(JsonTest, DoublesAreWrittenShortAsDoublesAndReadBackTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonWriterTest, PlacesCommasAndQuotesLikeTheDocumentWriter) {
+  std::string text;
+  engine::JsonWriter w(text);
+  w.StartObject();
+  w.Key("a\"b");
+  w.StartArray();
+  w.Int64(-3);
+  w.Bool(true);
+  w.StartObject();
+  w.EndObject();
+  w.String(std::string("x\0\n", 3));
+  w.EndArray();
+  w.Key("empty");
+  w.StartArray();
+  w.EndArray();
+  w.Key("n");
+  w.Int64(9007199254740993);
+  w.EndObject();
+  EXPECT_EQ(text, R"({"a\"b":[-3,true,{},"x\u0000\n"],"empty":[],"n":9007199254740993})");
+  JsonDocument doc;
+  ASSERT_TRUE(Json::Parse(text, doc, nullptr, Json::Syntax::Strict));
+  EXPECT_EQ(Json::Write(doc), text);
+}
+
+}  // namespace
