@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)JSONHelper::UnescapeSpecials(JSONHelper::EscapeSpecials(text));
   (void)JSONHelper::EscapeSpecials(JSONHelper::UnescapeSpecials(text));
 
+  // What goes up is a document the game wrote: no byte-order mark (the reader would skip a second one).
   const std::string_view body = Json::StripBom(text);
+  if (Json::StripBom(body).size() != body.size()) return 0;
   engine::JsonDocument doc;
   if (!Json::Parse(body, doc)) return 0;
   std::string error;
