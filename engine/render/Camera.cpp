@@ -2,46 +2,27 @@
 
 #include <algorithm>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Screen.h"
 
 namespace engine {
-namespace {
-std::vector<Ref<Camera>>& Enabled() {
-  static std::vector<Ref<Camera>> cameras;
-  static const bool registered = [] {
-    Engine::AddResetHook([] { Enabled().clear(); });
-    return true;
-  }();
-  (void)registered;
-  return cameras;
-}
-}  // namespace
-
 Camera* Camera::main() {
-  for (const auto& c : Enabled())
-    if (Camera* cam = c.get(); cam && cam->mainCamera_ && cam->isActiveAndEnabled()) return cam;
+  for (Camera* cam : EnabledList<Camera>::Items())
+    if (cam->mainCamera_) return cam;
   return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> out;
-  for (const auto& c : Enabled())
-    if (Camera* cam = c.get(); cam && cam->isActiveAndEnabled()) out.push_back(cam);
+  std::vector<Camera*> out = EnabledList<Camera>::Items();
   std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth_ < b->depth_; });
   return out;
 }
 
-void Camera::OnEnable() {
-  auto& list = Enabled();
-  std::erase_if(list, [this](const Ref<Camera>& c) { return !c || c == this; });
-  list.emplace_back(this);
-}
+void Camera::OnEnable() { EnabledList<Camera>::Add(this); }
 
-void Camera::OnDisable() {
-  std::erase_if(Enabled(), [this](const Ref<Camera>& c) { return !c || c == this; });
-}
+void Camera::OnDisable() { EnabledList<Camera>::Remove(this); }
 
 void Camera::SetFieldOfView(float degrees) {
   if (!std::isfinite(degrees)) return;

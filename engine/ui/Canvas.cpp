@@ -3,42 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Screen.h"
 
 namespace engine {
-namespace {
-std::vector<Ref<Canvas>>& Enabled() {
-  static std::vector<Ref<Canvas>> list;
-  static const bool registered = [] {
-    Engine::AddResetHook([] { Enabled().clear(); });
-    return true;
-  }();
-  (void)registered;
-  return list;
-}
-}  // namespace
-
 void Canvas::Awake() { gameObject()->AddComponent<RectTransform>(); }
 
 void Canvas::OnEnable() {
-  auto& list = Enabled();
-  std::erase_if(list, [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
-  list.push_back(this);
+  EnabledList<Canvas>::Add(this);
   FitScreen();
 }
 
-void Canvas::OnDisable() {
-  std::erase_if(Enabled(), [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
-}
+void Canvas::OnDisable() { EnabledList<Canvas>::Remove(this); }
 
-std::vector<Canvas*> Canvas::allCanvases() {
-  std::vector<Canvas*> out;
-  for (auto& c : Enabled())
-    if (c && c->isActiveAndEnabled()) out.push_back(c.get());
-  return out;
-}
+std::vector<Canvas*> Canvas::allCanvases() { return EnabledList<Canvas>::Items(); }
 
 Canvas* Canvas::Of(const GameObject* go) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 #include "engine/ui/ExecuteEvents.h"
@@ -9,15 +10,6 @@
 
 namespace engine {
 namespace {
-std::vector<Ref<EventSystem>>& Enabled() {
-  static std::vector<Ref<EventSystem>> list;
-  static const bool registered = [] {
-    Engine::AddResetHook([] { Enabled().clear(); });
-    return true;
-  }();
-  (void)registered;
-  return list;
-}
 
 bool Better(const RaycastResult& a, const RaycastResult& b) {
   int pa = a.module ? a.module->priority() : 0, pb = b.module ? b.module->priority() : 0;
@@ -30,19 +22,14 @@ bool Better(const RaycastResult& a, const RaycastResult& b) {
 }  // namespace
 
 EventSystem* EventSystem::current() {
-  for (auto& e : Enabled())
-    if (e && e->isActiveAndEnabled()) return e.get();
-  return nullptr;
+  auto all = EnabledList<EventSystem>::Items();
+  return all.empty() ? nullptr : all.front();
 }
 
-void EventSystem::OnEnable() {
-  auto& list = Enabled();
-  std::erase_if(list, [this](const Ref<EventSystem>& e) { return !e || e.get() == this; });
-  list.push_back(this);
-}
+void EventSystem::OnEnable() { EnabledList<EventSystem>::Add(this); }
 
 void EventSystem::OnDisable() {
-  std::erase_if(Enabled(), [this](const Ref<EventSystem>& e) { return !e || e.get() == this; });
+  EnabledList<EventSystem>::Remove(this);
   pointers_.clear();
 }
 

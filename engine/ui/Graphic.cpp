@@ -1,23 +1,12 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace engine {
-namespace {
-std::vector<Ref<Graphic>>& Enabled() {
-  static std::vector<Ref<Graphic>> list;
-  static const bool registered = [] {
-    Engine::AddResetHook([] { Enabled().clear(); });
-    return true;
-  }();
-  (void)registered;
-  return list;
-}
-}  // namespace
-
 void Graphic::SetColor(Color c) {
   if (c == color_) return;
   color_ = c;
@@ -73,23 +62,16 @@ bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
 }
 
 void Graphic::OnEnable() {
-  auto& list = Enabled();
-  std::erase_if(list, [this](const Ref<Graphic>& g) { return !g || g.get() == this; });
-  list.push_back(this);
+  EnabledList<Graphic>::Add(this);
   SetAllDirty();
 }
 
 void Graphic::OnDisable() {
-  std::erase_if(Enabled(), [this](const Ref<Graphic>& g) { return !g || g.get() == this; });
+  EnabledList<Graphic>::Remove(this);
   SetLayoutDirty();
 }
 
-std::vector<Graphic*> Graphic::allGraphics() {
-  std::vector<Graphic*> out;
-  for (auto& g : Enabled())
-    if (g) out.push_back(g.get());
-  return out;
-}
+std::vector<Graphic*> Graphic::allGraphics() { return EnabledList<Graphic>::Items(false); }
 
 void Graphic::Fields(FieldVisitor& v) {
   UIBehaviour::Fields(v);
