@@ -3,7 +3,10 @@
 // the tower loads the older buildings through the start-up's loader.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/RenderSettings.h"
+#include "gameplay/BuildingFinalization.h"
 #include "gameplay/EnvironmentController.h"
 #include "gameplay/FXManager.h"
 #include "gameplay/GameplayCamera.h"
@@ -96,6 +99,38 @@ TEST_F(ViewStartUpTest, ConstructionSteersTheCameraTowardTheBuiltPart) {
   camera->SetVerticalSpeed(0);
   current->AddSteps(first, 1, true, true);
   EXPECT_EQ(camera->VerticalSpeed(), 0.f);
+}
+
+}  // namespace
+
+namespace {
+
+// The committed view content: the completion show's template with its clip, and the step effect pool.
+TEST_F(ViewStartUpTest, TheCommittedShowAndStepEffectPlayInTheGameScene) {
+  GameplayController* c = StartGame();
+  ASSERT_TRUE(StepUntil([&] { return Initialized(c); }, 900));
+  GameplayCamera* camera = GameplayCamera::Instance();
+  Building* current = c->CurrentBuilding();
+  camera->SetVerticalPosition(current->Bounds().min().y);
+
+  Gameplay::BuildingFinalization* show = Gameplay::BuildingFinalization::Instance();
+  ASSERT_NE(show, nullptr);
+  EXPECT_EQ(LogCount("BuildingFinalization instanced from resource."), 1);
+  show->Init(current);
+  Frames(180);  // three seconds into the show: up beyond the top, turning round the building
+  EXPECT_GT(camera->VerticalPosition(), current->Bounds().max().y);
+  EXPECT_GT(std::fabs(camera->Rotation()), 10.f);
+
+  Gameplay::FXManager* fx = Gameplay::FXManager::Instance();
+  fx->SpawnStep({1, 2, 3});
+  Gameplay::FXManager::ParticlesPool* pool = fx->StepPool();
+  ASSERT_NE(pool, nullptr);
+  ASSERT_EQ(pool->Actives().size(), 1u);
+  Step();  // the burst is born in the frame's particle step
+  EXPECT_GT(pool->Actives().front()->Item->particleCount(), 0);
+  Frames(60);
+  EXPECT_TRUE(pool->Actives().empty());
+  EXPECT_EQ(LogCount(engine::LogLevel::Error, ""), 0);
 }
 
 }  // namespace
