@@ -1,14 +1,23 @@
 #include "foundation/RegisterTypes.h"
 
+#include "foundation/AnimationButton.h"
 #include "foundation/Capturable.h"
 #include "foundation/Example.h"
+#include "foundation/HoldableButton.h"
 #include "foundation/JustBehaviour.h"
 #include "foundation/LocalizeImage.h"
 #include "foundation/LocalizeText.h"
+#include "foundation/MessageModal.h"
+#include "foundation/MissNote.h"
+#include "foundation/ModalInput.h"
+#include "foundation/QuestionMessageModal.h"
+#include "foundation/RandomImageSelection.h"
 #include "foundation/RemoteData.h"
 #include "foundation/RoundedRect.h"
 #include "foundation/RoutineBehaviour.h"
 #include "foundation/SimpleRaycaster.h"
+#include "foundation/StateColors.h"
+#include "foundation/ToggleHandler.h"
 #include "foundation/UIGradient.h"
 
 namespace Common {
@@ -25,5 +34,14 @@ void RegisterFoundationTypes() {
   engine::RegisterType<Capturable>();
   engine::RegisterType<SimpleRaycaster>();
   engine::RegisterType<SimpleRaycastTarget>();
+  engine::RegisterType<UI::ModalInput>();
+  engine::RegisterType<UI::MissNote>();
+  engine::RegisterType<UI::HoldableButton>();
+  engine::RegisterType<UI::AnimationButton>();
+  engine::RegisterType<UI::ToggleHandler>();
+  engine::RegisterType<UI::RandomImageSelection>();
+  engine::RegisterType<UI::StateColors>();
+  engine::RegisterType<::UI::Modals::MessageModal>();
+  engine::RegisterType<::UI::Modals::QuestionMessageModal>();
 }
 }  // namespace Common

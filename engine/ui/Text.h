@@ -9,6 +9,7 @@
 
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutRebuilder.h"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ enum class TextAnchor {
   LowerRight = 8
 };
 
-class Text : public Graphic {
+class Text : public Graphic, public ILayoutElement {
   MV_OBJECT(Text, Graphic, "Engine.UI.Text")
  public:
   enum class HorizontalWrap { Wrap = 0, Overflow = 1 };
@@ -79,8 +80,8 @@ class Text : public Graphic {
   // Laid out at `size` with lines broken at `wrapWidth` (infinity: only at line breaks).
   Layout LayOut(int size, float wrapWidth) const;
   // The size the text wants unwrapped, and its height wrapped at the rectangle's width.
-  float preferredWidth() const;
-  float preferredHeight() const;
+  float preferredWidth() const override;
+  float preferredHeight() const override;
 
   // "text", "font", "fontSize", "alignment", "lineSpacing", "richText", "horizontalOverflow",
   // "verticalOverflow", "resizeTextForBestFit", "resizeTextMinSize", "resizeTextMaxSize".
