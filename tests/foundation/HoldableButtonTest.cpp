@@ -154,3 +154,27 @@ TEST_F(HoldableButtonTest, RandomImageSelectionPicksFromItsListOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class AnimationButtonTest : public mvtest::ScreenTest {};
+
+TEST_F(AnimationButtonTest, APressPlaysTheTweensForwardAndTheReleaseBack) {
+  WriteAsset("Resources/Tests/Bouncy.json", R"({"gameObject": {"name": "Bouncy", "rect": true,
+    "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 100], "anchoredPosition": [100, 100],
+    "components": [{"type": "Engine.UI.Image"},
+      {"type": "Engine.TweenAnimation", "id": 3, "kind": 0, "endValue": [0.8, 0.8, 1], "duration": 0.2, "ease": 1},
+      {"type": "Common.UI.AnimationButton", "tweens": [3]}]}})");
+  auto* go =
+      engine::Instantiate(engine::Resources::Load<engine::GameObject>("Tests/Bouncy"), canvas->transform());
+  Press({150, 150});
+  Frames(6);  // half way through a linear 0.2 s
+  EXPECT_NEAR(go->transform()->localScale().x, 0.9f, 0.02f);
+  Frames(12);
+  EXPECT_NEAR(go->transform()->localScale().x, 0.8f, 1e-4);
+  Release();
+  Frames(15);
+  EXPECT_NEAR(go->transform()->localScale().x, 1, 1e-4);
+}
+
+}  // namespace
