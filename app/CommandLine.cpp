@@ -31,6 +31,17 @@ std::string CommandLine::Parse(int argc, const char* const* argv, CommandLine& o
       out.fast = true;
       continue;
     }
+    if (a == "--window") {
+      out.window = true;
+      continue;
+    }
+    if (a == "--screenshot" || a == "--script" || a == "--window-readback") {
+      if (i + 1 >= argc) return std::string(a) + " needs a file";
+      const std::string_view value = argv[++i];
+      if (value.empty()) return std::string(a) + " needs a file, not an empty text";
+      (a == "--screenshot" ? out.screenshot : a == "--script" ? out.script : out.windowReadback) = value;
+      continue;
+    }
     if (a == "--frames" || a == "--data-dir") {
       if (i + 1 >= argc) return std::string(a) + " needs a value";
       const std::string_view value = argv[++i];

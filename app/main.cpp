@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,8 +14,15 @@
 
 #include "app/Boot.h"
 #include "app/CommandLine.h"
+#include "app/ScriptedPlayer.h"
+#ifdef MV_HAS_WINDOW
+#include "app/window/DesktopWindow.h"
+#endif
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/draw/FontFace.h"
+#include "engine/draw/FrameRenderer.h"
+#include "engine/draw/PngFile.h"
 #include "engine/io/Application.h"
 #include "engine/io/Files.h"
 #include "engine/io/Http.h"
@@ -54,15 +62,18 @@ int main(int argc, char** argv) {
 
   App::RegisterAllTypes();
   // Each run plays differently; tests seed the generator themselves.
-  engine::Random::InitState(std::random_device{}());
+  // A script plays the same way every time: its random source is seeded.
+  engine::Random::InitState(options.script.empty() ? std::random_device{}() : 1u);
   engine::Engine::Config config;
   config.dataPath = options.dataDir;
   // A fast run is on the engine's clock, started at the device's time: every wait of the game is counted
   // in frames of 1/60 s, so such a run is the same however quickly the machine steps it.
-  config.virtualClock = options.fast;
+  config.virtualClock = options.fast || !options.script.empty();
   config.startEpoch =
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   engine::Engine::Init(config);
+  // The game's texts are set in DejaVu Sans; a new world starts with the fixed-metrics face.
+  engine::FontFiles::InstallAsDefault();
   if (!engine::Files::EnsureDirectory(engine::Files::DataPath()).Ok()) {
     std::cerr << "mirthvale: cannot use the data folder " << engine::Files::DataPath() << "\n";
     return 1;
@@ -93,9 +104,47 @@ int main(int argc, char** argv) {
   engine::Log::Info("Scene " + first.name() + " loaded");
 
   // Frames at 60 per second until quit or the frame limit; a fast run steps them as quickly as it can.
-  long ran = engine::Engine::Run(options.frames, options.fast ? 0 : 60, [] { return stopSignal != 0; });
+  int status = 0;
+  long ran = 0;
+  if (!options.script.empty()) {
+    App::ScriptedPlayer player;
+    status = player.RunFile(options.script) ? 0 : 1;
+    ran = player.framesRun();
+  } else {
+#ifdef MV_HAS_WINDOW
+    std::unique_ptr<App::DesktopWindow> desktop;
+    if (options.window) desktop = App::DesktopWindow::Open(540, 960, "Mirthvale");
+#else
+    if (options.window) engine::Log::Warning("This build has no desktop window; running without one");
+#endif
+    // The window shows each frame just before the next one starts; closing it asks to quit.
+    ran = engine::Engine::Run(options.frames, options.fast ? 0 : 60, [&] {
+#ifdef MV_HAS_WINDOW
+      if (desktop) {
+        desktop->Present();
+        if (desktop->PollEvents()) return true;
+      }
+#endif
+      return stopSignal != 0;
+    });
+#ifdef MV_HAS_WINDOW
+    if (desktop) {
+      desktop->Present();
+      if (!options.windowReadback.empty() && !desktop->WriteReadBack(options.windowReadback)) status = 1;
+    }
+#endif
+  }
+  if (!options.screenshot.empty()) {
+    std::string error;
+    if (engine::PngFile::Write(options.screenshot, engine::FrameRenderer::RenderScreen(), &error)) {
+      engine::Log::Info("Screenshot " + options.screenshot + " written");
+    } else {
+      engine::Log::Error("Screenshot " + options.screenshot + " cannot be written: " + error);
+      status = 1;
+    }
+  }
   engine::Engine::Shutdown();
   engine::Log::Info("Mirthvale stopped after " + std::to_string(ran) + " frames");
   engine::Log::SetFile("");
-  return 0;
+  return status;
 }

@@ -66,4 +66,7 @@ if [ -n "$url" ]; then
 else
   echo "play: the local server did not start; playing offline" >&2
 fi
-"$build/mirthvale" "$@"
+# With a display the game opens its window; without one it runs headless.
+window=()
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then window=(--window); fi
+"$build/mirthvale" "${window[@]}" "$@"

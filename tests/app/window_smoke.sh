@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The window smoke test: the game opens its desktop window on a virtual X display, runs a few frames, and
+# what the window showed last, read back from it, must be the very frame the game drew.
+#   window_smoke.sh MIRTHVALE PNG_COMPARE OUTPUT_DIR
+set -euo pipefail
+game=$1; compare=$2; out=$3
+mkdir -p "$out"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+rm -f "$out/window-frame.png" "$out/window-readback.png"
+SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 800x1000x24" \
+  "$game" --data-dir "$data" --window --frames 20 \
+  --screenshot "$out/window-frame.png" --window-readback "$out/window-readback.png" >"$out/window-smoke.log" 2>&1
+grep -q "DesktopWindow: 540x960 window open" "$out/window-smoke.log" || { cat "$out/window-smoke.log"; exit 1; }
+"$compare" "$out/window-frame.png" "$out/window-readback.png" 0
