@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The window smoke test: the game opens its desktop window on a virtual X display, runs a few frames, and
-# what the window showed last, read back from it, must be the very frame the game drew.
+# The window smoke test: the game opens its desktop window on a virtual X display and plays on to the tower
+# (fast frames on the game's clock); what the window showed last, read back from it, must be the very frame
+# the game drew, and that frame must show something (sky and building, not one flat colour).
 #   window_smoke.sh MIRTHVALE PNG_COMPARE OUTPUT_DIR
 set -euo pipefail
 game=$1; compare=$2; out=$3
@@ -9,7 +10,7 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 rm -f "$out/window-frame.png" "$out/window-readback.png"
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 800x1000x24" \
-  "$game" --data-dir "$data" --window --frames 20 \
+  "$game" --data-dir "$data" --window --fast --frames 900 \
   --screenshot "$out/window-frame.png" --window-readback "$out/window-readback.png" >"$out/window-smoke.log" 2>&1
 grep -q "DesktopWindow: 540x960 window open" "$out/window-smoke.log" || { cat "$out/window-smoke.log"; exit 1; }
-"$compare" "$out/window-frame.png" "$out/window-readback.png" 0
+"$compare" "$out/window-frame.png" "$out/window-readback.png" 0 3
