@@ -149,9 +149,6 @@ void Engine::Shutdown() {
   detail::ResetDelayedCalls();
   WorldAccess::Reset();
   Resources::Reset();
-  // What is left belongs to no scene (the object trees of loaded templates): it goes without callbacks, as
-  // the scenes' objects already had theirs, so a run ends owning nothing.
-  WorldAccess::Reset();
   PlayerPrefs::Save();
 }
 
