@@ -1,6 +1,6 @@
 #include "services/KelvorinConsentSimpleLocalizer.h"
 
-#include "engine/ui/UIText.h"
+#include "engine/ui/Text.h"
 #include "foundation/TextCase.h"
 
 namespace Kelvorin {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
-#include "engine/ui/UIText.h"
+#include "engine/ui/Text.h"
 
 namespace Kelvorin {
 

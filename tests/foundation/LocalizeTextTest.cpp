@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/io/Application.h"
-#include "engine/ui/UIImage.h"
-#include "engine/ui/UIText.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "foundation/Example.h"
 #include "foundation/Localizator.h"
 #include "foundation/LocalizeImage.h"

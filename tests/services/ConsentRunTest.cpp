@@ -10,7 +10,7 @@
 #include "engine/io/Http.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Settings.h"
-#include "engine/ui/UIText.h"
+#include "engine/ui/Text.h"
 #include "server/EuCheckEndpoint.h"
 #include "server/ServerApp.h"
 #include "services/KelvorinConsentDialog.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/io/Application.h"
-#include "engine/ui/UIText.h"
+#include "engine/ui/Text.h"
 #include "services/KelvorinConsentSimpleLocalizer.h"
 #include "tests/support/World.h"
 
