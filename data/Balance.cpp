@@ -208,8 +208,8 @@ void Balance::UpdateMultipliers(const std::vector<std::string>& buildingNames) {
     ++i;
     // A track that starts at 0 has no top to carry on from: the next building keeps this scale rather
     // than every later price and income turning into NaN or infinity.
-    double growth =
-        building->moneySoftIncrement.GetValueLast() / building->moneySoftIncrement.GetValueFirst();
+    const double first = building->moneySoftIncrement.GetValueFirst();
+    const double growth = first != 0 ? building->moneySoftIncrement.GetValueLast() / first : 0;
     if (std::isfinite(growth) && growth > 0) common *= growth;
   }
 }

@@ -139,6 +139,10 @@ engine::Task<std::shared_ptr<Progress::State>> Progress::Distributor::LocalMedia
   std::map<std::string, std::string> documents;
   std::vector<std::string> taken;
   double changeTime = kSmallestTime;
+  // Each file is read once over a scratch state first: a document whose fields have the wrong types is
+  // damaged, and reading it would turn what did not parse into defaults that the next save makes final.
+  State scratch(StateSource::Local, kSmallestTime);
+  std::map<std::string, std::pair<std::string, double>> damaged;  // read only when nothing sound is left
   const std::string folder = SlotsPath();
   for (const std::string& file : fileNames) {
     const size_t dot = file.find_last_of('.');
@@ -161,9 +165,24 @@ engine::Task<std::shared_ptr<Progress::State>> Progress::Distributor::LocalMedia
       Warn(path + why + "; skipped");
       continue;
     }
+    if (Slot* check = scratch.TryGetSlot(name); check && !check->Parse(body)) {
+      Warn(path + " is damaged (fields of the wrong type or out of range); skipped");
+      if (!damaged.count(name))
+        damaged[name] = {std::string(body), engine::Files::LastWriteTime(path).value_or(kSmallestTime)};
+      continue;
+    }
     if (!documents.count(name)) taken.push_back(name);
     documents[name] = std::string(body);
     changeTime = std::max(changeTime, engine::Files::LastWriteTime(path).value_or(changeTime));
+  }
+  for (auto& [name, copy] : damaged) {
+    if (documents.count(name)) continue;
+    Warn("slot " + name +
+         " has no sound file; its damaged one is read with the fields that did not parse at "
+         "their defaults");
+    taken.push_back(name);
+    documents[name] = std::move(copy.first);
+    changeTime = std::max(changeTime, copy.second);
   }
   if (documents.empty()) changeTime = engine::Clock::UtcNow();
   Log("Slots [" + Join(taken) + "] are loaded for " +

@@ -44,6 +44,11 @@ bool Progress::Slot::Parse(std::string_view json) {
   engine::FieldVisitor v(engine::FieldVisitor::Mode::Read, doc, doc.GetAllocator(), nullptr);
   Fields(v);
   AfterRead();
+  if (v.rejected() > 0) {
+    engine::Log::ErrorFormat("Slot {0} is damaged: {1} of its fields did not parse and kept their defaults",
+                             name_, v.rejected());
+    return false;
+  }
   return true;
 }
 
@@ -121,8 +126,10 @@ void Progress::QuestsSlot::Fields(engine::FieldVisitor& v) {
   std::vector<Quest> records;
   if (v.IsWriting()) records = started_;
   const bool present = v.IsReading() && engine::Json::Member(v.node(), "_started");
+  const int rejectedBefore = v.rejected();
   v("_started", records);
-  if (present) {
+  // A list that did not parse is not an empty list: the records started so far stay.
+  if (present && v.rejected() == rejectedBefore) {
     started_.clear();
     index_.clear();
     for (Quest& q : records) Put(std::move(q));

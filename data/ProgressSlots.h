@@ -49,8 +49,9 @@ class Progress::Slot {
   // The document: compact when Progress obfuscates, pretty-printed otherwise.
   std::string ToString() const;
   std::string ToString(bool compact) const;
-  // Reads a document over the slot. False, with the slot untouched and an error logged, when the text
-  // is not a JSON object.
+  // Reads a document over the slot. False, with an error logged, when the text is not a JSON object (the
+  // slot untouched) or when some of its fields did not parse (those keep their values: the document is
+  // damaged).
   bool Parse(std::string_view json);
 
  protected:

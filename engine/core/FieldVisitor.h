@@ -1,11 +1,14 @@
 // The one declaration of a class's editor-set fields. A class lists its fields once in `Fields(v)`:
 //   void Fields(FieldVisitor& v) override { Super::Fields(v); v("speed", speed)("target", target); }
 // The same visitor reads scene, template and asset files, writes them, and clones objects (write, then
-// read). Unknown members are ignored; missing ones keep the code's defaults; a member of the wrong kind
-// is skipped with the default kept.
+// read). Unknown members are ignored; missing ones (and nulls) keep the code's defaults. A member that
+// does not parse (of the wrong kind, a number outside its field's range, a non-finite number in a
+// vector, colour or rectangle) is logged and skipped with the default kept, never converted unchecked;
+// `rejected()` counts them, so a reader of saved data can tell a damaged document from a sound one.
 #pragma once
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -14,6 +17,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/io/Json.h"
+#include "engine/io/Log.h"
+#include "engine/util/Format.h"
 
 namespace engine {
 
@@ -51,11 +56,19 @@ class FieldVisitor {
   JsonAllocator& allocator() { return *alloc_; }
   RefCodec* refs() { return refs_; }
 
+  // Members of the document read so far that did not parse, nested records and lists included.
+  int rejected() const { return rejected_; }
+
   template <class T> FieldVisitor& operator()(const char* name, T& value) {
     if (mode_ == Mode::Read) {
       if (!node_->IsObject()) return *this;
       auto it = node_->FindMember(name);
-      if (it != node_->MemberEnd()) Decode(it->value, value);
+      if (it != node_->MemberEnd()) {
+        const char* outer = field_;
+        field_ = name;
+        Decode(it->value, value);
+        field_ = outer;
+      }
     } else {
       JsonValue v = Encode(value);
       node_->AddMember(Json::String(name, *alloc_), v, *alloc_);
@@ -64,21 +77,36 @@ class FieldVisitor {
   }
 
   template <class T> void Decode(const JsonValue& j, T& v) {
+    if (j.IsNull()) return;  // as if missing
     if constexpr (std::is_same_v<T, bool>) {
-      if (j.IsBool()) v = j.GetBool();
+      if (j.IsBool())
+        v = j.GetBool();
+      else
+        Reject(j, "not true or false");
     } else if constexpr (std::is_enum_v<T>) {
-      if (j.IsInt64()) v = static_cast<T>(j.GetInt64());
+      std::underlying_type_t<T> n{};
+      if (ReadInteger(j, n)) v = static_cast<T>(n);
     } else if constexpr (std::is_integral_v<T>) {
-      if (j.IsInt64())
-        v = static_cast<T>(j.GetInt64());
-      else if (j.IsUint64())
-        v = static_cast<T>(j.GetUint64());
-      else if (j.IsDouble() && std::isfinite(j.GetDouble()))
-        v = static_cast<T>(j.GetDouble());
+      ReadInteger(j, v);
     } else if constexpr (std::is_floating_point_v<T>) {
-      if (j.IsNumber()) v = static_cast<T>(j.GetDouble());
+      if (!j.IsNumber()) {
+        Reject(j, "not a number");
+        return;
+      }
+      const double d = j.GetDouble();
+      // Infinity and NaN stay what they are (saved data has them); a finite number must fit.
+      if constexpr (!std::is_same_v<T, double>) {
+        if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+          Reject(j, "out of range");
+          return;
+        }
+      }
+      v = static_cast<T>(d);
     } else if constexpr (std::is_same_v<T, std::string>) {
-      if (j.IsString()) v.assign(j.GetString(), j.GetStringLength());
+      if (j.IsString())
+        v.assign(j.GetString(), j.GetStringLength());
+      else
+        Reject(j, "not a text");
     } else if constexpr (std::is_same_v<T, Vector2>) {
       Floats(j, &v.x, 2);
     } else if constexpr (std::is_same_v<T, Vector3>) {
@@ -88,15 +116,14 @@ class FieldVisitor {
     } else if constexpr (std::is_same_v<T, Quaternion>) {
       if (j.IsArray() && j.Size() == 3) {
         Vector3 e;
-        Floats(j, &e.x, 3);
-        v = Quaternion::Euler(e);
+        if (Floats(j, &e.x, 3)) v = Quaternion::Euler(e);
       } else {
         Floats(j, &v.x, 4);
       }
     } else if constexpr (std::is_same_v<T, Color>) {
-      if (j.IsString())
-        Color::TryParseHtml(j.GetString(), v);
-      else
+      if (j.IsString()) {
+        if (!Color::TryParseHtml(j.GetString(), v)) Reject(j, "not a colour");
+      } else
         Floats(j, &v.r, j.IsArray() && j.Size() == 3 ? 3 : 4);
     } else if constexpr (std::is_same_v<T, Rect>) {
       Floats(j, &v.x, 4);
@@ -111,6 +138,8 @@ class FieldVisitor {
           s("center", v.center)("size", size);
           v = Bounds(v.center, size);
         });
+      } else {
+        Reject(j, "not a record");
       }
     } else if constexpr (IsRef<T>::value) {
       using E = typename IsRef<T>::element;
@@ -118,17 +147,26 @@ class FieldVisitor {
       T* slot = &v;
       refs_->ReadRef(j, E::StaticType(), [slot](Object* o) { *slot = Ref<E>(dynamic_cast<E*>(o)); });
     } else if constexpr (IsVector<T>::value) {
-      if (!j.IsArray()) return;
+      if (!j.IsArray()) {
+        Reject(j, "not a list");
+        return;
+      }
       v.clear();
       v.resize(j.Size());
       for (rapidjson::SizeType i = 0; i < j.Size(); ++i) Decode(j[i], v[i]);
     } else if constexpr (IsStringMap<T>::value) {
-      if (!j.IsObject()) return;
+      if (!j.IsObject()) {
+        Reject(j, "not a record");
+        return;
+      }
       v.clear();
       for (auto it = j.MemberBegin(); it != j.MemberEnd(); ++it)
         Decode(it->value, v[std::string(it->name.GetString(), it->name.GetStringLength())]);
     } else if constexpr (HasFields<T>) {
-      if (j.IsObject()) Sub(j, [&](FieldVisitor& s) { v.Fields(s); });
+      if (j.IsObject())
+        Sub(j, [&](FieldVisitor& s) { v.Fields(s); });
+      else
+        Reject(j, "not a record");
     } else {
       static_assert(sizeof(T) == 0, "this field type has no file form");
     }
@@ -196,18 +234,70 @@ class FieldVisitor {
   template <class F> void Sub(const JsonValue& j, F&& f) {
     FieldVisitor s(Mode::Read, const_cast<JsonValue&>(j), *alloc_, refs_);
     f(s);
+    rejected_ += s.rejected_;
   }
-  static void Floats(const JsonValue& j, float* out, int n) {
-    if (!j.IsArray() || static_cast<int>(j.Size()) < n) return;
+  // Logs a member that does not parse; the field keeps its value.
+  void Reject(const JsonValue& j, const char* why);
+  // Whole numbers only, and only within the range of I.
+  template <class I> bool ReadInteger(const JsonValue& j, I& out) {
+    using L = std::numeric_limits<I>;
+    if (j.IsInt64()) {
+      const int64_t n = j.GetInt64();
+      if constexpr (L::is_signed) {
+        if (n >= static_cast<int64_t>(L::min()) && n <= static_cast<int64_t>(L::max()))
+          return out = static_cast<I>(n), true;
+      } else {
+        if (n >= 0 && static_cast<uint64_t>(n) <= static_cast<uint64_t>(L::max()))
+          return out = static_cast<I>(n), true;
+      }
+    } else if (j.IsUint64()) {
+      if (j.GetUint64() <= static_cast<uint64_t>(L::max())) return out = static_cast<I>(j.GetUint64()), true;
+    } else if (j.IsDouble()) {
+      // A whole number written with a fraction part or an exponent (2.0, 1e3) counts; 2.5 does not.
+      const double d = j.GetDouble();
+      const double low = static_cast<double>(L::min());  // exact: 0 or a power of two
+      const double end = std::ldexp(1.0, L::digits);     // one past the largest, exact
+      if (std::isfinite(d) && d == std::trunc(d) && d >= low && d < end) return out = static_cast<I>(d), true;
+      if (std::isfinite(d) && d == std::trunc(d)) {
+        Reject(j, "out of range");
+        return false;
+      }
+      Reject(j, "not a whole number");
+      return false;
+    } else {
+      Reject(j, "not a number");
+      return false;
+    }
+    Reject(j, "out of range");
+    return false;
+  }
+  // All or nothing: a vector, colour or rectangle takes its numbers only when each is finite and fits.
+  bool Floats(const JsonValue& j, float* out, int n) {
+    if (!j.IsArray() || static_cast<int>(j.Size()) < n) {
+      Reject(j, "not a list of numbers");
+      return false;
+    }
     for (int i = 0; i < n; ++i)
-      if (!j[i].IsNumber()) return;
+      if (!j[i].IsNumber() || !std::isfinite(j[i].GetDouble()) ||
+          std::fabs(j[i].GetDouble()) > static_cast<double>(std::numeric_limits<float>::max())) {
+        Reject(j, "not a list of finite numbers");
+        return false;
+      }
     for (int i = 0; i < n; ++i) out[i] = static_cast<float>(j[i].GetDouble());
+    return true;
   }
-  static void Ints(const JsonValue& j, int* out, int n) {
-    if (!j.IsArray() || static_cast<int>(j.Size()) < n) return;
+  bool Ints(const JsonValue& j, int* out, int n) {
+    if (!j.IsArray() || static_cast<int>(j.Size()) < n) {
+      Reject(j, "not a list of whole numbers");
+      return false;
+    }
     for (int i = 0; i < n; ++i)
-      if (!j[i].IsInt()) return;
+      if (!j[i].IsInt()) {
+        Reject(j, "not a list of whole numbers");
+        return false;
+      }
     for (int i = 0; i < n; ++i) out[i] = j[i].GetInt();
+    return true;
   }
   JsonValue FloatArray(const float* p, int n) {
     JsonValue a(rapidjson::kArrayType);
@@ -224,6 +314,28 @@ class FieldVisitor {
   JsonValue* node_;
   JsonAllocator* alloc_;
   RefCodec* refs_;
+  const char* field_ = "";
+  int rejected_ = 0;
 };
+
+inline void FieldVisitor::Reject(const JsonValue& j, const char* why) {
+  ++rejected_;
+  std::string what;
+  if (j.IsBool())
+    what = j.GetBool() ? "true" : "false";
+  else if (j.IsInt64())
+    what = std::to_string(j.GetInt64());
+  else if (j.IsUint64())
+    what = std::to_string(j.GetUint64());
+  else if (j.IsNumber())
+    what = Format("{0}", j.GetDouble());
+  else if (j.IsString())
+    what = "\"" + std::string(j.GetString(), std::min<size_t>(j.GetStringLength(), 40)) + "\"";
+  else if (j.IsArray())
+    what = "a list";
+  else
+    what = "a record";
+  Log::Warning(Format("Field \"{0}\": {1} is {2}; the default is kept", field_, what, why));
+}
 
 }  // namespace engine

@@ -101,6 +101,10 @@ TEST_F(LocalMediatorTest, ASlotFileBeatsItsBackupInEitherListingOrderUnlessItIsD
       {"blank", "  \n", 40},
       {"balanced but not JSON", R"({"money":[50.0,5.0],})", 40},
       {"JSON but not an object", "[50.0,5.0]", 40},
+      // Damaged: read, it would save defaults over what did not parse.
+      {"money not a list", R"({"money":"lots","level":5})", 40},
+      {"a level of 1e300", R"({"money":[50.0,5.0],"level":1e300})", 40},
+      {"a level beyond 32 bits", R"({"money":[50.0,5.0],"level":4294967297})", 40},
   };
   for (const Case& c : cases) {
     for (const bool slotFirst : {true, false}) {
@@ -117,6 +121,22 @@ TEST_F(LocalMediatorTest, ASlotFileBeatsItsBackupInEitherListingOrderUnlessItIsD
       EXPECT_FALSE(state->Global().IsDirty(0));
     }
   }
+}
+
+TEST_F(LocalMediatorTest, AQuestListThatIsNotAListFallsBackToTheBackup) {
+  const std::string backup = R"({"version":7,"_started":[{"id":"q1","thread":0,"status":1}]})";
+  WriteData("quests.slot", R"({"version":7,"_started":{"id":"q1"}})");
+  WriteData("quests.backup", backup);
+  std::shared_ptr<Progress::State> state = LoadListed({"quests.slot", "quests.backup"});
+  ASSERT_NE(state, nullptr);
+  ASSERT_NE(state->Quests().Find("q1"), nullptr);
+  EXPECT_GE(LogCount(LogLevel::Warning, "quests.slot is damaged"), 1);
+  // With no sound file left the damaged one is read all the same, with a warning.
+  WriteData("quests.slot", R"({"version":7,"_started":{"id":"q1"}})");
+  std::shared_ptr<Progress::State> only = LoadListed({"quests.slot"});
+  ASSERT_NE(only, nullptr);
+  EXPECT_EQ(only->Quests().Find("q1"), nullptr);
+  EXPECT_GE(LogCount(LogLevel::Warning, "slot quests has no sound file"), 1);
 }
 
 TEST_F(LocalMediatorTest, ASlotWithNoSoundFileStaysNewAndOtherFilesAreNotRead) {

@@ -5,14 +5,13 @@
 #include <random>
 #include <thread>
 
-#include "app/Boot.h"
 #include "engine/core/Resources.h"
 
 namespace mvtest {
 
 void WorldTest::SetUp() {
   static const bool registered = [] {
-    App::RegisterAllTypes();
+    RegisterLayerTypes();
     return true;
   }();
   (void)registered;

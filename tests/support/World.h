@@ -11,6 +11,9 @@
 
 namespace mvtest {
 
+// The engine-visible types of the test program's layer and those below (tests/support/RegisterLayer.cpp).
+void RegisterLayerTypes();
+
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -1,0 +1,124 @@
+// Reading fields from documents: a member that does not fit its field (wrong kind, outside the field's
+// range, non-finite where only finite values mean anything) is logged, counted and leaves the default.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "engine/core/FieldVisitor.h"
+#include "tests/support/World.h"
+
+using namespace engine;
+
+namespace {
+enum class Kind : uint8_t { A = 0, B = 1 };
+
+struct Record {
+  int i = -7;
+  int32_t i32 = -7;
+  uint8_t u8 = 7;
+  int64_t i64 = -7;
+  uint32_t u32 = 7;
+  float f = -7;
+  double d = -7;
+  Kind kind = Kind::B;
+  Vector3 position{1, 2, 3};
+  Color color{0.5f, 0.5f, 0.5f, 1};
+  std::string text = "default";
+  std::vector<int> list{7};
+  void Fields(FieldVisitor& v) {
+    v("i", i)("i32", i32)("u8", u8)("i64", i64)("u32", u32)("f", f)("d", d)("kind", kind);
+    v("position", position)("color", color)("text", text)("list", list);
+  }
+};
+
+class FieldVisitorTest : public mvtest::WorldTest {
+ protected:
+  // Reads `member` into a default record; returns how many members did not parse.
+  int Read(const std::string& member, Record& r) {
+    JsonDocument doc;
+    EXPECT_TRUE(Json::Parse("{" + member + "}", doc)) << member;
+    FieldVisitor v(FieldVisitor::Mode::Read, doc, doc.GetAllocator(), nullptr);
+    r.Fields(v);
+    return v.rejected();
+  }
+};
+}  // namespace
+
+TEST_F(FieldVisitorTest, NumbersOutsideTheirFieldKeepTheDefault) {
+  struct Case {
+    const char* member;
+    bool parses;
+  };
+  const Case cases[] = {
+      {R"("i": 2147483647)", true},
+      {R"("i": 1e300)", false},
+      {R"("i": -2147483649)", false},
+      {R"("i": 2.0)", true},  // a whole number however written
+      {R"("i": 2.5)", false},
+      {R"("i": NaN)", false},
+      {R"("i32": 4294967297)", false},
+      {R"("u8": 256)", false},
+      {R"("u8": -1)", false},
+      {R"("u8": 255)", true},
+      {R"("i64": 9223372036854775807)", true},
+      {R"("i64": 9223372036854775808)", false},
+      {R"("i64": 9.3e18)", false},
+      {R"("u32": -1)", false},
+      {R"("u32": 4294967295)", true},
+      {R"("f": 1e300)", false},
+      {R"("f": Infinity)", true},  // non-finite numbers are values of a float field (saved data has them)
+      {R"("d": 1e300)", true},
+      {R"("d": NaN)", true},
+      {R"("kind": 300)", false},  // outside the enum's underlying type
+      {R"("kind": 0)", true},
+      {R"("position": [1, NaN, 3])", false},  // a vector means something only when finite
+      {R"("position": [1, 1e39, 3])", false},
+      {R"("position": [4, 5, 6])", true},
+      {R"("color": [Infinity, 0, 0, 1])", false},
+      {R"("i": null)", true},  // as if missing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    Record r;
+    Log::ClearCaptured();
+    EXPECT_EQ(Read(c.member, r), c.parses ? 0 : 1);
+    EXPECT_EQ(LogCount(LogLevel::Warning, "the default is kept"), c.parses ? 0 : 1);
+    if (!c.parses) {
+      Record defaults;
+      EXPECT_EQ(r.i, defaults.i);
+      EXPECT_EQ(r.i32, defaults.i32);
+      EXPECT_EQ(r.u8, defaults.u8);
+      EXPECT_EQ(r.i64, defaults.i64);
+      EXPECT_EQ(r.u32, defaults.u32);
+      EXPECT_EQ(r.f, defaults.f);
+      EXPECT_EQ(r.kind, defaults.kind);
+      EXPECT_EQ(r.position, defaults.position);
+      EXPECT_EQ(r.color.r, defaults.color.r);
+    }
+  }
+  Record r;
+  Read(R"("i": 2.0, "u8": 255, "i64": 9223372036854775807, "f": Infinity, "position": [4, 5, 6])", r);
+  EXPECT_EQ(r.i, 2);
+  EXPECT_EQ(r.u8, 255);
+  EXPECT_EQ(r.i64, std::numeric_limits<int64_t>::max());
+  EXPECT_TRUE(std::isinf(r.f));
+  EXPECT_EQ(r.position, Vector3(4, 5, 6));
+}
+
+TEST_F(FieldVisitorTest, MembersOfTheWrongKindAreCountedWithTheFieldNamed) {
+  Record r;
+  EXPECT_EQ(Read(R"("text": 5, "list": {"a": 1}, "i": "12", "kind": true, "d": 4)", r), 4);
+  EXPECT_EQ(r.text, "default");
+  EXPECT_EQ(r.list, std::vector<int>{7});
+  EXPECT_EQ(r.i, -7);
+  EXPECT_EQ(r.d, 4);
+  EXPECT_EQ(LogCount(LogLevel::Warning, "Field \"list\": a list"), 0);
+  EXPECT_EQ(LogCount(LogLevel::Warning, "Field \"list\": a record is not a list; the default is kept"), 1);
+  EXPECT_EQ(LogCount(LogLevel::Warning, "Field \"text\": 5 is not a text"), 1);
+  // Inside a list each element stands alone; the bad ones are counted.
+  Record listed;
+  EXPECT_EQ(Read(R"("list": [1, "two", 3e20, 4])", listed), 2);
+  EXPECT_EQ(listed.list, (std::vector<int>{1, 0, 0, 4}));
+}

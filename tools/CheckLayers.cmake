@@ -1,0 +1,46 @@
+# Fails when a source includes a header of a layer above its own, as the layer graph forbids:
+#   cmake -DROOT=<source tree> -P tools/CheckLayers.cmake
+# Layers, lowest first; a folder may include its own layer and those below. The servers stand beside the
+# engine; tests may use what their layer may use, their fixtures and the servers.
+set(layers engine platform foundation data gameplay ui quests services app)
+set(failures 0)
+
+function(check_folder folder allowed)
+  file(GLOB_RECURSE sources ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+    foreach(line ${includes})
+      string(REGEX MATCH "\"([^\"/]+)/" _ "${line}")
+      set(top ${CMAKE_MATCH_1})
+      list(FIND layers ${top} known)
+      if(top STREQUAL "server" OR top STREQUAL "tests")
+        set(known 0)  # checked below through `allowed`
+      endif()
+      if(known GREATER_EQUAL 0)
+        list(FIND allowed ${top} ok)
+        if(ok LESS 0)
+          file(RELATIVE_PATH shown ${ROOT} ${source})
+          string(STRIP "${line}" line)
+          message(SEND_ERROR "${shown}: ${line} reaches up from ${folder} into ${top}")
+          math(EXPR failures "${failures} + 1")
+          set(failures ${failures} PARENT_SCOPE)
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+set(below "")
+foreach(layer ${layers})
+  list(APPEND below ${layer})
+  check_folder(${layer} "${below}")
+  set(testAllowed ${below} tests server)
+  check_folder(tests/${layer} "${testAllowed}")
+endforeach()
+check_folder(server "engine;server")
+check_folder(tests/server "engine;server;tests")
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} include(s) go the wrong way between layers")
+endif()
+message(STATUS "Every include stays within its layer or goes down")
