@@ -9,6 +9,9 @@ mkdir -p "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 rm -f "$out/window-frame.png" "$out/window-readback.png"
+# The display's own libraries (D-Bus, the X driver SDL loads) keep a few allocations to the end; the game's
+# own exit is leak-checked by the headless runs, so a sanitized window run checks everything but leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 800x1000x24" \
   "$game" --data-dir "$data" --window --fast --frames 900 \
   --screenshot "$out/window-frame.png" --window-readback "$out/window-readback.png" >"$out/window-smoke.log" 2>&1
