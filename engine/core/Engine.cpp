@@ -38,11 +38,11 @@ std::vector<std::function<void()>>& ResetHooks() {
 }
 }  // namespace
 
-void Engine::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
-
-void Engine::Init(const Config& config) {
-  MainThread::BindToCurrentThread();
-  // Old world first: its objects go without callbacks, its queued work is dropped.
+namespace {
+// Ends the world's work and objects: routines, tweens, tasks, queued and delayed calls, then what no scene
+// holds (templates loaded from resources), then the loaded assets, which are objects too, while the object
+// registry they leave still exists.
+void DropWorld() {
   Routines::Reset();
   Tweens::Reset();
   Tasks::Reset();
@@ -50,6 +50,15 @@ void Engine::Init(const Config& config) {
   detail::ResetDelayedCalls();
   WorldAccess::Reset();
   Resources::Reset();
+}
+}  // namespace
+
+void Engine::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
+
+void Engine::Init(const Config& config) {
+  MainThread::BindToCurrentThread();
+  // Old world first: its objects go without callbacks, its queued work is dropped.
+  DropWorld();
   SceneManager::Reset();
   for (auto& hook : ResetHooks()) hook();
   Time::Reset();
@@ -140,15 +149,7 @@ void Engine::Shutdown() {
   // Work still under way ends here: requests are cancelled, suspended routines and tasks are destroyed
   // and queued continuations dropped, so nothing resumes into a world that is gone.
   Http::Shutdown();
-  Routines::Reset();
-  Tweens::Reset();
-  Tasks::Reset();
-  MainThread::Reset();
-  // What no scene holds (templates loaded from resources) goes with the world, as at a reset; then the loaded
-  // assets, which are objects too, while the object registry they leave still exists.
-  detail::ResetDelayedCalls();
-  WorldAccess::Reset();
-  Resources::Reset();
+  DropWorld();
   PlayerPrefs::Save();
 }
 
