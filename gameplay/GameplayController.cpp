@@ -218,7 +218,7 @@ engine::Routine GameplayController::LoadBuildingRoutine(std::string buildingName
   engine::Log::Info("Loading scene " + buildingName + "...");
   engine::AsyncOperation load =
       engine::SceneManager::LoadSceneAsync(buildingName, engine::LoadSceneMode::Additive);
-  while (!load.isDone()) {
+  while (!load.IsDone()) {
     if (progressCallback) progressCallback(load.progress());
     co_await engine::NextFrame{};
   }

@@ -28,7 +28,6 @@ class AsyncOperation {
   AsyncOperation() : s_(std::make_shared<State>()) {}
   explicit AsyncOperation(std::shared_ptr<State> s) : s_(std::move(s)) {}
   float progress() const { return s_->progress; }
-  bool isDone() const { return s_->done; }
   bool IsDone() const { return s_->done; }
   bool allowSceneActivation() const { return s_->allowSceneActivation; }
   void SetAllowSceneActivation(bool v) { s_->allowSceneActivation = v; }

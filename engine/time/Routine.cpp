@@ -45,8 +45,6 @@ void Erase(uint64_t id) {
   s.entries.erase(it);
 }
 
-void ResumeChain(uint64_t id);
-
 // Runs the routine once; on its end, the routine waiting for it continues at once.
 void ResumeOnce(uint64_t id) {
   Entry* e = Find(id);
@@ -72,12 +70,10 @@ void ResumeOnce(uint64_t id) {
     Erase(id);
     if (Entry* p = Find(parent); p && !p->stopped && p->child == id) {
       p->child = 0;
-      if (!p->running) ResumeChain(parent);
+      if (!p->running) ResumeOnce(parent);
     }
   }
 }
-
-void ResumeChain(uint64_t id) { ResumeOnce(id); }
 
 uint64_t Create(ObjectHandle host, Routine::Handle h, uint64_t parent) {
   auto& s = S();

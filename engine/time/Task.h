@@ -118,7 +118,6 @@ template <class T = void> class Task {
 
   bool IsValid() const { return static_cast<bool>(state_); }
   bool IsDone() const { return !state_ || state_->done; }
-  bool IsCompleted() const { return IsDone(); }
   bool IsFaulted() const {
     if (state_ && state_->done) state_->observed = true;
     return state_ && state_->done && state_->error;

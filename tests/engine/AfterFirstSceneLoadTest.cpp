@@ -48,7 +48,7 @@ TEST_F(AfterFirstSceneLoadTest, RunsOnceAfterTheFirstSceneWokeAndBeforeItsFirstF
   Step();
   SceneManager::LoadScene("Second", LoadSceneMode::Additive);
   AsyncOperation op = SceneManager::LoadSceneAsync("Second");
-  ASSERT_TRUE(StepUntil([&] { return op.isDone(); }));
+  ASSERT_TRUE(StepUntil([&] { return op.IsDone(); }));
   EXPECT_EQ(Journal(), (std::vector<std::string>{"awake", "hook", "start"}));
 }
 
@@ -56,7 +56,7 @@ TEST_F(AfterFirstSceneLoadTest, AFailedLoadIsNotTheFirstSceneAndANewWorldRunsItA
   SceneManager::LoadScene("Missing");
   EXPECT_TRUE(Journal().empty());
   AsyncOperation op = SceneManager::LoadSceneAsync("Second");
-  ASSERT_TRUE(StepUntil([&] { return op.isDone(); }));
+  ASSERT_TRUE(StepUntil([&] { return op.IsDone(); }));
   EXPECT_EQ(Journal(), (std::vector<std::string>{"hook"}));
 
   Engine::Init({.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});

@@ -154,14 +154,14 @@ TEST_F(SceneTest, AsyncAdditiveLoadCreatesObjectsAcrossFramesAndWakesThemAtTheEn
     EXPECT_EQ(Linker::awakes, 10);  // woken before anyone hears of the scene
   });
   AsyncOperation op = SceneManager::LoadSceneAsync("Level", LoadSceneMode::Additive);
-  while (!op.isDone() && progress.size() < 20) {
+  while (!op.IsDone() && progress.size() < 20) {
     Step();
     progress.push_back(op.progress());
-    if (!op.isDone()) {
+    if (!op.IsDone()) {
       EXPECT_EQ(Linker::awakes, 0);
     }
   }
-  ASSERT_TRUE(op.isDone());
+  ASSERT_TRUE(op.IsDone());
   EXPECT_GE(progress.size(), 4u);  // read, then 3 objects a frame
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
   EXPECT_FLOAT_EQ(progress.back(), 1.f);
@@ -183,7 +183,7 @@ TEST_F(SceneTest, SingleLoadReplacesScenesButKeepsObjectsMarkedToSurvive) {
   std::vector<std::string> unloaded;
   SceneManager::sceneUnloaded().Add([&](Scene s) { unloaded.push_back(s.name()); });
   AsyncOperation op = SceneManager::LoadSceneAsync("B");
-  ASSERT_TRUE(StepUntil([&] { return op.isDone(); }, 10));
+  ASSERT_TRUE(StepUntil([&] { return op.IsDone(); }, 10));
   EXPECT_FALSE(inA);
   EXPECT_TRUE(Ref<GameObject>(keeper));
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "B");
@@ -195,7 +195,7 @@ TEST_F(SceneTest, SingleLoadReplacesScenesButKeepsObjectsMarkedToSurvive) {
 TEST_F(SceneTest, UnknownSceneFailsWithALogLine) {
   SceneManager::SetBuildList({});
   AsyncOperation op = SceneManager::LoadSceneAsync("Nowhere");
-  EXPECT_TRUE(op.isDone());
+  EXPECT_TRUE(op.IsDone());
   EXPECT_EQ(LogCount(LogLevel::Error, "Nowhere"), 1);
 }
 
