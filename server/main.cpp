@@ -14,6 +14,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Settings.h"
 #include "server/BackendEndpoints.h"
+#include "server/CurrencyEndpoint.h"
 #include "server/EuCheckEndpoint.h"
 #include "server/ServerApp.h"
 #include "server/TablesEndpoint.h"
@@ -27,6 +28,7 @@ constexpr const char* kUsage =
     "                        [--db PATH] [--server-key KEY] [--session-secret-file FILE]\n"
     "                        [--session-seconds S]\n"
     "                        [--tables-dir DIR] [--eu-country CODE] [--fail-page TEXT]\n"
+    "                        [--currency-key KEY]\n"
     "  --host H            address to listen on (default 127.0.0.1)\n"
     "  --port N            port, 0 picks a free one (default 0)\n"
     "  --cert/--key FILE   serve HTTPS with this PEM certificate and key (both or neither)\n"
@@ -43,7 +45,9 @@ constexpr const char* kUsage =
     "                      (default: the BackendSessionSecret setting, else random per start)\n"
     "  --session-seconds S how long a session lasts (default 7200)\n"
     "  --tables-dir DIR    serves the tables in DIR at /tables/NAME (default: the game's assets/Tables)\n"
-    "  --eu-country CODE   the country the EU check at /iseu.php answers for (default US, outside the law)\n";
+    "  --eu-country CODE   the country the EU check at /iseu.php answers for (default US, outside the law)\n"
+    "  --currency-key KEY  the access key the rates at /currency/DATE/ ask for (default: the CurrencyAccessKey\n"
+    "                      setting; none refuses every request)\n";
 
 struct Flags {
   mirthvale::server::ServerOptions server;
@@ -58,6 +62,7 @@ struct Flags {
   std::string tablesDir = mirthvale::server::TablesEndpoint::DefaultFolder();
   std::string euCountry = mirthvale::server::EuCheckEndpoint::kDefaultCountry;
   std::string failPage;
+  mirthvale::server::CurrencyOptions currency;
 };
 
 bool ParseInt(std::string_view text, int& out) {
@@ -93,7 +98,8 @@ std::string Parse(int argc, char** argv, Flags& f) {
                                                 "--session-seconds",
                                                 "--tables-dir",
                                                 "--eu-country",
-                                                "--fail-page"};
+                                                "--fail-page",
+                                                "--currency-key"};
     if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) == std::end(kValueFlags)) {
       return "unknown flag " + std::string(flag);
     }
@@ -137,6 +143,9 @@ std::string Parse(int argc, char** argv, Flags& f) {
       f.euCountry = value;
       ok = value.size() == 2 && std::isalpha(static_cast<unsigned char>(value[0])) &&
            std::isalpha(static_cast<unsigned char>(value[1]));
+    } else if (flag == "--currency-key") {
+      f.currency.accessKey = value;
+      ok = !value.empty();
     } else if (flag == "--fail-page") {
       f.failPage = value;
     } else if (flag == "--session-seconds") {
@@ -162,6 +171,7 @@ int main(int argc, char** argv) {
   Flags flags;
   flags.backend.serverKey = engine::Settings::Get("BackendServerKey", flags.backend.serverKey);
   flags.backend.sessionSecret = engine::Settings::Get("BackendSessionSecret");
+  flags.currency.accessKey = engine::Settings::Get(mirthvale::server::CurrencyEndpoint::kSettingAccessKey);
   if (std::string problem = Parse(argc, argv, flags); !problem.empty()) {
     std::fprintf(stderr, "mirthvale-server: %s\n%s", problem.c_str(), kUsage);
     return 2;
@@ -192,6 +202,7 @@ int main(int argc, char** argv) {
   mirthvale::server::TimeEndpoint::Register(server, flags.timeOffset);
   mirthvale::server::TablesEndpoint::Register(server, flags.tablesDir);
   mirthvale::server::EuCheckEndpoint::Register(server, flags.euCountry);
+  mirthvale::server::CurrencyEndpoint::Register(server, flags.currency);
   mirthvale::server::BackendEndpoints backend(server, flags.backend);
   if (!backend.Ok()) return 1;
   server.SetDelay(flags.delay);

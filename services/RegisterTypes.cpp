@@ -1,9 +1,11 @@
 #include "services/RegisterTypes.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/UIEvent.h"
 #include "services/AnalyticsManager.h"
+#include "services/CurrencyConverter.h"
 #include "services/DelayShow.h"
 #include "services/KelvorinAds.h"
 #include "services/KelvorinConsentDialog.h"
@@ -11,6 +13,7 @@
 #include "services/KelvorinDialog.h"
 #include "services/KelvorinIDSettings.h"
 #include "services/KelvorinPlugin.h"
+#include "services/WWWLoader.h"
 
 namespace Services {
 void RegisterServicesTypes() {
@@ -22,6 +25,7 @@ void RegisterServicesTypes() {
   engine::RegisterType<Kelvorin::DelayShow>();
   engine::RegisterType<Kelvorin::KelvorinConsentSimpleLocalizer>();
   engine::RegisterType<Kelvorin::KelvorinDialog>();
+  engine::RegisterType<Kelvorin::WWWLoader>();
   // What the consent pages' and the message box's buttons call.
   using Kelvorin::KelvorinConsentDialog;
   using Arg = engine::UICallArgument;
@@ -45,5 +49,11 @@ void RegisterServicesTypes() {
     return true;
   }();
   (void)resetRegistered;
+  // The rates are asked for once per run, before the first scene's objects exist.
+  static const bool ratesHooked = [] {
+    engine::SceneManager::RunBeforeFirstSceneLoad(&Kelvorin::CurrencyConverter::Init);
+    return true;
+  }();
+  (void)ratesHooked;
 }
 }  // namespace Services

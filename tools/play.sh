@@ -21,7 +21,12 @@ if [ ! -s "$state/cert.pem" ] || [ ! -s "$state/key.pem" ]; then
     >/dev/null 2>&1 || rm -f "$state/cert.pem" "$state/key.pem"
 fi
 [ -s "$state/session-secret" ] || (umask 077; openssl rand -hex 32 >"$state/session-secret")
-server_args=(--port 0 --db "$state/backend.sqlite" --session-secret-file "$state/session-secret")
+# The rates' access key: 32 lower-case hex digits, made once; the server asks for it and the game sends it.
+[ -s "$state/currency-key" ] || (umask 077; openssl rand -hex 16 >"$state/currency-key")
+currency_key=$(tr -d '[:space:]' <"$state/currency-key")
+server_args=(--port 0 --db "$state/backend.sqlite" --session-secret-file "$state/session-secret"
+             --currency-key "$currency_key")
+export MIRTHVALE_CURRENCY_ACCESS_KEY="$currency_key"
 # The EU check answers for this country (default: one outside the law, so no consent dialog).
 [ -n "${MIRTHVALE_PLAY_EU_COUNTRY:-}" ] && server_args+=(--eu-country "$MIRTHVALE_PLAY_EU_COUNTRY")
 

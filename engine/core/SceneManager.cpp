@@ -40,6 +40,7 @@ struct SceneState {
   Signal<Scene> unloaded;
   Signal<Scene, Scene> activeChanged;
   bool firstSceneLoaded = false;
+  bool firstSceneAsked = false;
 };
 SceneState& S() {
   static SceneState s;
@@ -60,6 +61,24 @@ void RunAfterFirstSceneLoadCallbacks() {
       callback();
     } catch (const std::exception& e) {
       Log::Error(std::string("A run-after-first-scene callback failed: ") + e.what());
+    }
+  }
+}
+
+std::vector<std::function<void()>>& BeforeFirstSceneLoad() {
+  static std::vector<std::function<void()>> callbacks;
+  return callbacks;
+}
+
+void RunBeforeFirstSceneLoadCallbacks() {
+  if (S().firstSceneAsked) return;
+  S().firstSceneAsked = true;
+  auto callbacks = BeforeFirstSceneLoad();
+  for (auto& callback : callbacks) {
+    try {
+      callback();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("A run-before-first-scene callback failed: ") + e.what());
     }
   }
 }
@@ -201,6 +220,8 @@ std::unique_ptr<Load> MakeLoad(const std::string& nameOrPath, LoadSceneMode mode
     Log::Error(Format("Scene '{0}' couldn't be loaded because it is not in the build list and has no file",
                       nameOrPath));
     l->path.clear();
+  } else {
+    RunBeforeFirstSceneLoadCallbacks();
   }
   return l;
 }
@@ -350,6 +371,9 @@ Listeners<Scene, Scene>& SceneManager::activeSceneChanged() { return S().activeC
 void SceneManager::RunAfterFirstSceneLoad(std::function<void()> callback) {
   if (callback) AfterFirstSceneLoad().push_back(std::move(callback));
 }
+void SceneManager::RunBeforeFirstSceneLoad(std::function<void()> callback) {
+  if (callback) BeforeFirstSceneLoad().push_back(std::move(callback));
+}
 void SceneManager::SetObjectsPerFrame(int n) { S().objectsPerFrame = n > 0 ? n : 1; }
 
 void SceneManager::Reset() {
@@ -359,6 +383,7 @@ void SceneManager::Reset() {
   s.buildListRead = false;
   s.objectsPerFrame = 64;
   s.firstSceneLoaded = false;
+  s.firstSceneAsked = false;
   s.loaded.Clear();
   s.unloaded.Clear();
   s.activeChanged.Clear();

@@ -69,6 +69,10 @@ class SceneManager {
   // callback runs once per world, right after the first scene has loaded (its objects awake, before their
   // first frame). Registrations outlive world resets, like type registrations.
   static void RunAfterFirstSceneLoad(std::function<void()> callback);
+  // The run-before-first-scene hook, for services that must start before any scene object exists (the
+  // currency rates): each callback runs once per world, when the first scene load is asked for, before
+  // anything of that scene is read. Registrations outlive world resets.
+  static void RunBeforeFirstSceneLoad(std::function<void()> callback);
 
   // How many objects an asynchronous load creates per frame.
   static void SetObjectsPerFrame(int n);

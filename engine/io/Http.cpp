@@ -312,6 +312,9 @@ Client& TheClient() {
   return client;
 }
 
+// The address as logs may show it: a query can carry keys, so it is left out (and a fragment with it).
+std::string LoggedAddress(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
 // Checks what curl would accept silently or turn into a header injection; returns the problem or empty.
 std::string Validate(const HttpRequest& r) {
   for (const auto& [name, value] : r.headers) {
@@ -333,7 +336,7 @@ void Http::Send(HttpRequest request, std::function<void(HttpResponse)> onDone) {
   double timeout = request.timeoutSeconds;
   if (!(timeout > 0) || !std::isfinite(timeout)) {
     Log::WarningFormat("Http: time-out {0} for {1} is not a positive number; using {2} s", timeout,
-                       request.url, kDefaultTimeoutSeconds);
+                       LoggedAddress(request.url), kDefaultTimeoutSeconds);
     timeout = kDefaultTimeoutSeconds;
   }
   // curl reads a time-out of 0 as "none", so a tiny one is rounded up, never down.
@@ -341,7 +344,8 @@ void Http::Send(HttpRequest request, std::function<void(HttpResponse)> onDone) {
   t->request = std::move(request);
   client.Count();
   if (std::string problem = Validate(t->request); !problem.empty()) {
-    Log::WarningFormat("Http: {0} {1} not sent: {2}", MethodName(t->request.method), t->request.url, problem);
+    Log::WarningFormat("Http: {0} {1} not sent: {2}", MethodName(t->request.method),
+                       LoggedAddress(t->request.url), problem);
     client.Deliver(*t, Failure(std::move(problem)));
     return;
   }

@@ -66,3 +66,55 @@ TEST_F(AfterFirstSceneLoadTest, AFailedLoadIsNotTheFirstSceneAndANewWorldRunsItA
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string>& BeforeJournal() {
+  static std::vector<std::string> j;
+  return j;
+}
+
+class Witness : public Behaviour {
+  MV_OBJECT(Witness, Behaviour, "Tests.Witness")
+ protected:
+  void Awake() override { BeforeJournal().push_back("awake"); }
+};
+
+// The run-before-first-scene hook: once per world, when a scene that exists is first asked for, before
+// any of its objects exist.
+class BeforeFirstSceneLoadTest : public mvtest::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    RegisterType<Witness>();
+    static const bool hooked = [] {
+      SceneManager::RunBeforeFirstSceneLoad([] {
+        BeforeJournal().push_back(SceneManager::sceneCount() == 0 ? "hook, no scene yet" : "hook late");
+      });
+      return true;
+    }();
+    (void)hooked;
+    BeforeJournal().clear();
+    WriteAsset("Scenes/First.json",
+               R"({"objects": [{"name": "W", "components": [{"type": "Tests.Witness"}]}]})");
+    SceneManager::SetBuildList({"Scenes/First"});
+  }
+};
+
+TEST_F(BeforeFirstSceneLoadTest, RunsOnceBeforeTheFirstSceneAndAgainInANewWorld) {
+  SceneManager::LoadScene("Missing");
+  EXPECT_TRUE(BeforeJournal().empty());  // nothing was loaded
+  AsyncOperation op = SceneManager::LoadSceneAsync("First");
+  EXPECT_EQ(BeforeJournal(), (std::vector<std::string>{"hook, no scene yet"}));
+  ASSERT_TRUE(StepUntil([&] { return op.isDone(); }));
+  SceneManager::LoadScene("First");
+  EXPECT_EQ(BeforeJournal(), (std::vector<std::string>{"hook, no scene yet", "awake", "awake"}));
+
+  Engine::Init({.dataPath = dataDir.string(), .assetsRoot = assetsDir.string(), .virtualClock = true});
+  SceneManager::SetBuildList({"Scenes/First"});
+  SceneManager::LoadScene("First");
+  EXPECT_EQ(BeforeJournal().size(), 5u);
+  EXPECT_EQ(BeforeJournal()[3], "hook, no scene yet");
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 
 #include "engine/core/MainThread.h"
 #include "engine/io/Http.h"
+#include "engine/io/Log.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {
@@ -288,6 +289,29 @@ TEST_F(HttpTest, ShutdownCancelsWhatIsRunningAndTheNextSendStartsAgain) {
   HttpResponse again = Fetch(Request(HttpMethod::Get, server.Url("/")));
   EXPECT_TRUE(again.Ok()) << again.error;
   EXPECT_EQ(again.body, "back");
+}
+
+}  // namespace
+
+namespace {
+
+// A query can carry an access key: the lines about refused requests name the address without it.
+TEST(HttpLogTest, RefusedRequestsAreLoggedWithoutTheirQuery) {
+  engine::MainThread::BindToCurrentThread();
+  engine::MainThread::Reset();
+  engine::Log::StartCapture();
+  engine::Log::ClearCaptured();
+  HttpRequest badHeader = Request(HttpMethod::Get, "http://127.0.0.1:9/currency/2024-02-29/?access_key=k3y5ecret&base=EUR");
+  badHeader.headers = {{"Bad Name", "1"}};
+  HttpRequest badTimeout = Request(HttpMethod::Get, "http://127.0.0.1:9/rates?access_key=k3y5ecret#part");
+  badTimeout.timeoutSeconds = -1;
+  badTimeout.headers = {{"X-Mv-Token", "a\nb"}};
+  for (const HttpRequest* r : {&badHeader, &badTimeout}) EXPECT_TRUE(Fetch(*r).networkError);
+  EXPECT_EQ(engine::Log::CountCaptured("k3y5ecret"), 0);
+  EXPECT_EQ(engine::Log::CountCaptured("http://127.0.0.1:9/currency/2024-02-29/ not sent"), 1);
+  EXPECT_EQ(engine::Log::CountCaptured("for http://127.0.0.1:9/rates is not a positive number"), 1);
+  engine::Log::StopCapture();
+  engine::MainThread::Reset();
 }
 
 }  // namespace
