@@ -47,12 +47,14 @@ void CurrencyConverter::Init() {
   engine::Log::Info("LOADING: CurrencyConverter for date " + date);
   std::string host = engine::Settings::Get(settingApiUrl);
   while (!host.empty() && host.back() == '/') host.pop_back();
-  if (host.empty()) {
-    engine::Log::Warning("CurrencyConverter: no API server is set; purchase revenue is reported as 0");
+  const std::string key = engine::Settings::Get(settingAccessKey);
+  // Without a server or a key no answer could hold rates: nothing is asked, as after a failed answer.
+  if (host.empty() || key.empty()) {
+    engine::Log::Warning(
+        "CurrencyConverter: no API server or access key is set; purchase revenue is reported as 0");
     return;
   }
-  WWWLoader::Load(host + RatesPath(date, engine::Settings::Get(settingAccessKey)), requestTimeout,
-                  &CurrencyConverter::ParseResult);
+  WWWLoader::Load(host + RatesPath(date, key), requestTimeout, &CurrencyConverter::ParseResult);
 }
 
 void CurrencyConverter::ParseResult(const WWWLoaderResult& result) {

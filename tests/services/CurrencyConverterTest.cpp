@@ -187,3 +187,14 @@ TEST_F(CurrencyRunTest, AWrongKeyLeavesTheRatesAbsentAndTheKeyOutOfTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CurrencyRunTest, WithoutAnAccessKeyNothingIsAsked) {
+  engine::SceneManager::LoadScene("First");
+  Frames(3);
+  EXPECT_TRUE(Paths().empty());
+  EXPECT_EQ(LogCount(engine::LogLevel::Warning, "no API server or access key is set"), 1);
+}
+
+}  // namespace
