@@ -106,7 +106,7 @@ TEST_F(BeforeFirstSceneLoadTest, RunsOnceBeforeTheFirstSceneAndAgainInANewWorld)
   EXPECT_TRUE(BeforeJournal().empty());  // nothing was loaded
   AsyncOperation op = SceneManager::LoadSceneAsync("First");
   EXPECT_EQ(BeforeJournal(), (std::vector<std::string>{"hook, no scene yet"}));
-  ASSERT_TRUE(StepUntil([&] { return op.isDone(); }));
+  ASSERT_TRUE(StepUntil([&] { return op.IsDone(); }));
   SceneManager::LoadScene("First");
   EXPECT_EQ(BeforeJournal(), (std::vector<std::string>{"hook, no scene yet", "awake", "awake"}));
 
