@@ -11,7 +11,7 @@ class DummyPlugin final : public IKelvorin {
   bool IsInterstitialLoaded() override { return false; }
   bool IsRewardedVideoLoaded() override { return false; }
   void SetUserNew(bool) override {}
-  void ShowInterstitial(Action) override {}
+  bool ShowInterstitial(Action) override { return false; }
   void ShowRewardedVideoAd(Action, Action) override {}
   void ExecuteWithDelay(float, Action) override {}
   void SetUserProperties(const Properties&) override {}

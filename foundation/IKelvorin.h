@@ -30,7 +30,8 @@ class IKelvorin {
   virtual bool IsInterstitialLoaded() = 0;
   virtual bool IsRewardedVideoLoaded() = 0;
   virtual void SetUserNew(bool isNewUser) = 0;
-  virtual void ShowInterstitial(Action onClose) = 0;
+  // True when an interstitial started showing (`onClose` then runs when it closes).
+  virtual bool ShowInterstitial(Action onClose) = 0;
   virtual void ShowRewardedVideoAd(Action onWatchCompleted, Action onClose) = 0;
 
   // ---- Threads: any thread may hand the main thread a callback, run at the earliest in the next frame

@@ -10,6 +10,7 @@
 #include "foundation/TextCase.h"
 #include "platform/AndroidBridge.h"
 #include "platform/SocialClient.h"
+#include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/KelvorinAds.h"
 #include "services/KelvorinIDChecker.h"
@@ -28,7 +29,26 @@ constexpr const char* kNewAppsFlyerUserKey = "isNewAppsFlyerUser";
 constexpr double kSocialWaitSeconds = 5;
 }  // namespace
 
+KelvorinPlugin::KelvorinPlugin() = default;
 KelvorinPlugin::~KelvorinPlugin() { KelvorinLocator::Unregister(this); }
+
+// ---- Adverts
+
+bool KelvorinPlugin::IsInterstitialLoaded() {
+  return _adsManager && _adsManager->IsInterstitialLoadedMethod();
+}
+bool KelvorinPlugin::IsRewardedVideoLoaded() {
+  return _adsManager && _adsManager->IsRewardedVideoLoadedMethod();
+}
+bool KelvorinPlugin::IsRewardedVideoShowing() const {
+  return _adsManager && _adsManager->IsRewardedVideoShowingMethod();
+}
+bool KelvorinPlugin::ShowInterstitial(Action onClose) {
+  return _adsManager && _adsManager->ShowInterstitial(std::move(onClose));
+}
+void KelvorinPlugin::ShowRewardedVideoAd(Action onWatchCompleted, Action onClose) {
+  if (_adsManager) _adsManager->ShowRewarded(std::move(onWatchCompleted), std::move(onClose));
+}
 
 KelvorinPlugin* KelvorinPlugin::Current() { return TheInstance().get(); }
 void KelvorinPlugin::ResetStatics() { TheInstance().reset(); }
@@ -82,8 +102,8 @@ void KelvorinPlugin::Init(std::function<void()> onComplete) {
   } else {
     engine::Log::Info("Init SDK with ADS!");
     InitAdsQueues();
-    // The advert front (mediation) is not part of this build: with a unit the kit still runs without
-    // adverts, reporting nothing loaded and ignoring show requests.
+    _adsManager = std::make_unique<AdsManager>(InterstitialMinimalDelay, NativeMinimalShowRate);
+    _adsManager->OnRewardedAdsLoaded.AddListener(this, [this] { OnRewardedAdsLoaded.Invoke(); });
   }
   _inited = true;
 
@@ -154,6 +174,7 @@ void KelvorinPlugin::LoadSceneOnInited() {
 }
 
 void KelvorinPlugin::Update() {
+  if (_adsManager) _adsManager->OnUpdate();
   OnUpdateEvent.Invoke();
   // Taken out under the lock and started outside it: an action may hand in another (it runs in a later
   // frame) and no other thread waits for this frame's actions.

@@ -5,6 +5,7 @@
 // with `KelvorinLocator`, and each frame starts the delayed actions that any thread handed in.
 #pragma once
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,12 +16,14 @@
 
 namespace Kelvorin {
 
+class AdsManager;
 class AnalyticsManager;
 class KelvorinAds;
 
 class KelvorinPlugin : public engine::Behaviour, public IKelvorin {
   MV_OBJECT(KelvorinPlugin, engine::Behaviour, "Kelvorin.KelvorinPlugin")
  public:
+  KelvorinPlugin();
   ~KelvorinPlugin() override;
 
   // The registered kit object; null before one is created or after it is gone.
@@ -38,11 +41,11 @@ class KelvorinPlugin : public engine::Behaviour, public IKelvorin {
 
   // ---- The facade
   engine::GameObject* GetSceneObject() override { return gameObject(); }
-  bool IsInterstitialLoaded() override { return false; }   // no advert front in this build
-  bool IsRewardedVideoLoaded() override { return false; }  // no advert front in this build
+  bool IsInterstitialLoaded() override;
+  bool IsRewardedVideoLoaded() override;
   void SetUserNew(bool isNewUser) override;
-  void ShowInterstitial(Action) override {}
-  void ShowRewardedVideoAd(Action, Action) override {}
+  bool ShowInterstitial(Action onClose) override;
+  void ShowRewardedVideoAd(Action onWatchCompleted, Action onClose) override;
   void ExecuteWithDelay(float delay, Action callback) override;
   void SetUserProperties(const Properties& properties) override;
   void SetUserProperty(const std::string& title, const AnalyticsValue& value) override;
@@ -60,7 +63,7 @@ class KelvorinPlugin : public engine::Behaviour, public IKelvorin {
 
   // ---- Outside the facade
   void ResetConsent();
-  bool IsRewardedVideoShowing() const { return false; }
+  bool IsRewardedVideoShowing() const;
   void SetCustomerUserID(const std::string& id, AnalyticsNetwork target);
   void IncreaseSessionId();
   std::string GetUserIds();
@@ -83,6 +86,8 @@ class KelvorinPlugin : public engine::Behaviour, public IKelvorin {
   // A withdrawn consent: the started analytics services stop collecting now.
   void OptOutOfCollection();
   AnalyticsManager* Analytics() const { return _analyticsManager.get(); }
+  // The advert front; null without the main interstitial unit.
+  AdsManager* Ads() const { return _adsManager.get(); }
   bool IsInited() const { return _inited; }
 
   void Fields(engine::FieldVisitor& v) override;
@@ -107,6 +112,7 @@ class KelvorinPlugin : public engine::Behaviour, public IKelvorin {
 
   engine::Ref<KelvorinAds> _kelvorinAds;
   engine::Ref<AnalyticsManager> _analyticsManager;
+  std::unique_ptr<AdsManager> _adsManager;
   bool _inited = false;
   bool _preInited = false;
   engine::ListenerId gdprListener_ = 0;
