@@ -44,6 +44,11 @@ constexpr float kPi = 3.1415927f;
 
 bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
 
+std::map<std::string, std::function<void(GameplayController*)>, std::less<>>& StepInits() {
+  static std::map<std::string, std::function<void(GameplayController*)>, std::less<>> inits;
+  return inits;
+}
+
 }  // namespace
 
 GameplayController::GameplayController()
@@ -150,8 +155,16 @@ engine::Routine GameplayController::StartUp() {
   Common::InitFramework::SetInitialized(this);
 }
 
+void GameplayController::SetStepInit(const std::string& step, std::function<void(GameplayController*)> init) {
+  StepInits()[step] = std::move(init);
+}
+
 // The services of steps 5 to 18 that exist so far, each reached through its Instance.
 void GameplayController::InitService(std::string_view step) {
+  if (auto it = StepInits().find(step); it != StepInits().end() && it->second) {
+    it->second(this);
+    return;
+  }
   if (step == "Initializing GameplayCamera") {
     GameplayCamera* camera = GameplayCamera::Instance();
     if (camera && camera != focusSubscribed_.get()) {

@@ -67,6 +67,10 @@ class GameplayController : public Common::SingletonBehaviour<GameplayController>
   // The loading value after start-up step n: max(0, n / (n + pi)).
   static float LoadingMark(int step);
 
+  // A service of a layer above this one joins its start-up step ("Initializing QuestsController") with
+  // the call to run there; registering a step again replaces its call.
+  static void SetStepInit(const std::string& step, std::function<void(GameplayController*)> init);
+
   int PreloadedBuildingsCount() const { return preloadedBuildingsCount; }
   float MinLoadingTimeDuration() const { return minLoadingTimeDuration; }
 

@@ -1,6 +1,7 @@
 #include "quests/QuestDescriptor.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "engine/io/Log.h"
 #include "foundation/NumberFormat.h"
@@ -41,6 +42,27 @@ bool ParseBool(std::string_view cell, bool& value) {
   return true;
 }
 
+// "Infinity", "-inf", "NaN" and the like: numbers a table may hold that no quest can use.
+bool IsNonFiniteToken(std::string_view cell) {
+  std::string s(Trim(cell));
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.erase(0, 1);
+  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return s == "inf" || s == "infinity" || s == "nan" || s == "\u221e";
+}
+
+// A reward cell that reads as a number must be a whole amount the player can be paid; anything else
+// written as a number (negative, "(25)", fractional, out of range, not finite) spoils the row.
+enum class RewardCell { Amount, Name, Bad };
+RewardCell ParseReward(std::string_view cell, int& amount) {
+  if (IsNonFiniteToken(cell)) return RewardCell::Bad;
+  if (RemoteData::TryGetInt(cell, amount))
+    return amount >= 0 && amount <= QuestDescriptor::RewardAmountMax ? RewardCell::Amount : RewardCell::Bad;
+  double number = 0;
+  if (RemoteData::ParseInvariant(cell, true, true, number) != RemoteData::NumberParse::NotANumber)
+    return RewardCell::Bad;
+  return RewardCell::Name;
+}
+
 }  // namespace
 
 const std::string& QuestDescriptor::Id() const {
@@ -62,15 +84,23 @@ bool QuestDescriptor::TryParse(const std::vector<std::string>& cells, QuestDescr
   if (n > 2) d.entity = cells[2];
   if (n > 3) d.subEntity = cells[3];
   // Unlike the helper table's own reader, a comma here groups digits: the quest table is written invariant.
-  if (n > 4 && RemoteData::ParseInvariant(cells[4], true, true, d.targetValue) != RemoteData::NumberParse::Ok)
+  if (n > 4 &&
+      (RemoteData::ParseInvariant(cells[4], true, true, d.targetValue) != RemoteData::NumberParse::Ok ||
+       !std::isfinite(d.targetValue)))
     return false;
   if (n > 5 && !ParseBool(cells[5], d.isTargetValueAbsolute)) return false;
   if (n > 6) {
     int amount = 0;
-    if (RemoteData::TryGetInt(cells[6], amount))
-      d.rewardAmount = amount;
-    else
-      d.rewardId = cells[6];
+    switch (ParseReward(cells[6], amount)) {
+      case RewardCell::Amount:
+        d.rewardAmount = amount;
+        break;
+      case RewardCell::Name:
+        d.rewardId = cells[6];
+        break;
+      case RewardCell::Bad:
+        return false;
+    }
   }
   return true;
 }

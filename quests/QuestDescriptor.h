@@ -9,6 +9,9 @@
 namespace Quests {
 
 struct QuestDescriptor {
+  // The largest hard-money reward a fetched row may name; more is taken for a typing slip.
+  static constexpr int RewardAmountMax = 100000;
+
   std::string id;
   int buildingIndex = 0;   // position among the owned buildings the row belongs to
   std::string entity;      // class name of the tracked quantity
@@ -27,7 +30,8 @@ struct QuestDescriptor {
 
   // Fills a descriptor from the cells of one table row: id, buildingIndex, entity, subEntity,
   // targetValue, isTargetValueAbsolute, reward. Missing cells keep their defaults; false when the
-  // index, the target or the absolute flag does not parse.
+  // index, the target (also a non-finite one) or the absolute flag does not parse, or when the reward is
+  // a number but not an amount from 0 to RewardAmountMax.
   static bool TryParse(const std::vector<std::string>& cells, QuestDescriptor& descriptor);
 
   void Fields(engine::FieldVisitor& v) {

@@ -5,6 +5,8 @@
 
 #include "engine/core/Resources.h"
 #include "engine/io/Http.h"
+#include "engine/io/Settings.h"
+#include "foundation/NumberFormat.h"
 #include "quests/PredefinedQuests.h"
 #include "quests/QuestDescriptor.h"
 #include "tests/support/LoopbackServer.h"
@@ -83,6 +85,62 @@ TEST_F(QuestTableTest, RowsParseCellByCell) {
     EXPECT_EQ(d.rewardAmount, c.rewardAmount);
     EXPECT_EQ(d.rewardId, c.rewardId);
   }
+}
+
+TEST_F(QuestTableTest, RewardsThatCannotBePaidAndTargetsThatAreNotFiniteSpoilTheRow) {
+  struct Case {
+    std::string target;
+    std::string reward;
+  };
+  const Case bad[] = {
+      {"5", "-25"},      {"5", "(25)"},      {"5", "25-"},   {"5", "100001"}, {"5", "2.5"},
+      {"5", "Infinity"}, {"5", "-Infinity"}, {"5", "NaN"},   {"5", "1e400"},  {"Infinity", "5"},
+      {"NaN", "5"},      {"-Infinity", "5"}, {"1e400", "5"},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.target + " / " + c.reward);
+    QuestDescriptor d;
+    EXPECT_FALSE(QuestDescriptor::TryParse({"q", "0", "PlayerLevel", "", c.target, "false", c.reward}, d));
+  }
+  // The largest amount still pays; a name is a boost's, whatever it holds besides letters.
+  QuestDescriptor d;
+  ASSERT_TRUE(QuestDescriptor::TryParse({"q", "0", "PlayerLevel", "", "5", "false", "100000"}, d));
+  EXPECT_EQ(d.rewardAmount, QuestDescriptor::RewardAmountMax);
+  ASSERT_TRUE(QuestDescriptor::TryParse({"q", "0", "PlayerLevel", "", "5", "false", "IncomeRateDouble"}, d));
+  EXPECT_EQ(d.rewardId, "IncomeRateDouble");
+}
+
+TEST_F(QuestTableTest, APointDecimalTargetReadsTheSameInACommaDecimalCulture) {
+  engine::Settings::Set("Culture", "Russian");
+  Common::NumberFormat::Refresh();
+  ASSERT_EQ(Common::NumberFormat::Current().DecimalSeparator(), ",");
+  QuestDescriptor d;
+  ASSERT_TRUE(QuestDescriptor::TryParse({"q", "0", "BuildingCompleteProgress", "", "0.5", "true", "5"}, d));
+  EXPECT_EQ(d.targetValue, 0.5);
+  Common::NumberFormat::Refresh();
+}
+
+TEST_F(QuestTableTest, AFetchedRowWithAnUnpayableRewardIsLoggedAndTheRestLoads) {
+  server.Get("/quests.csv", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(
+        "id,buildingIndex,entity,subEntity,targetValue,isTargetValueAbsolute,reward\n"
+        "good,0,PlayerLevel,,2,true,5\n"
+        "owed,0,PlayerLevel,,2,true,(25)\n"
+        "endless,0,PlayerLevel,,Infinity,true,5\n"
+        "rich,0,PlayerLevel,,2,true,99999999\n"
+        "also,0,PlayerLevel,,3,true,IncomeRateDouble",
+        "text/csv");
+  });
+  server.Start();
+  auto* table = Load(server.Url("/quests.csv"));
+  ASSERT_NE(table, nullptr);
+  table->Init();
+  ASSERT_TRUE(PumpUntil([&] { return table->IsReady(); }, 5, 0.f));
+  EXPECT_EQ(Ids(*table), (std::vector<std::string>{"good", "also"}));
+  for (const char* address : {"*3~(2,*)", "*4~(3,*)", "*5~(4,*)"})
+    EXPECT_EQ(
+        LogCount(engine::LogLevel::Error, std::string("PredefinedQuests: Table is wrong at ") + address), 1)
+        << address;
 }
 
 TEST_F(QuestTableTest, TextFormNamesTheRewardOrItsAmount) {

@@ -71,6 +71,6 @@ TEST_F(TablesEndpointTest, ServesTheFolderAndNothingOutsideIt) {
 }
 
 TEST(TablesEndpoint, TheGameServesItsOwnTables) {
-  for (const char* name : {"Balance.tsv", "Links.tsv"})
+  for (const char* name : {"Balance.tsv", "Links.tsv", "Quests.csv"})
     EXPECT_TRUE(std::filesystem::is_regular_file(TablesEndpoint::DefaultFolder() + "/" + name)) << name;
 }
