@@ -10,6 +10,7 @@
 #include "engine/io/Log.h"
 #include "engine/time/Time.h"
 #include "foundation/Ease.h"
+#include "foundation/IAdsWrapper.h"
 #include "gameplay/BoostsController.h"
 #include "gameplay/EnvironmentController.h"
 #include "gameplay/FXManager.h"
@@ -179,6 +180,8 @@ void GameplayController::InitService(std::string_view step) {
   } else if (step == "Initializing EnvironmentController") {
     if (EnvironmentController* environment = EnvironmentController::Instance())
       environment->Init(GameplayCamera::Instance());
+  } else if (step == "Initializing Ads") {
+    Common::AdsWrapperLocator::Get()->Init();
   } else if (step == "Initializing IncomeController") {
     if (IncomeController* income = IncomeController::Instance()) income->Init();
   } else if (step == "Initializing FXManager") {

@@ -4,6 +4,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/UIEvent.h"
+#include "foundation/IAdsWrapper.h"
+#include "services/AdsWrapper.h"
 #include "services/AnalyticsManager.h"
 #include "services/CurrencyConverter.h"
 #include "services/DelayShow.h"
@@ -18,6 +20,9 @@
 namespace Services {
 void RegisterServicesTypes() {
   engine::RegisterType<Kelvorin::KelvorinIDSettings>();
+  engine::RegisterType<Gameplay::AdsWrapper>();
+  // The game's advert door is answered by the wrapper asset, loaded on the first call.
+  Common::AdsWrapperLocator::SetLoader([] { Gameplay::AdsWrapper::Instance(); });
   engine::RegisterType<Kelvorin::KelvorinPlugin>();
   engine::RegisterType<Kelvorin::KelvorinAds>();
   engine::RegisterType<Kelvorin::AnalyticsManager>();
