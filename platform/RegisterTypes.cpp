@@ -1,5 +1,8 @@
 #include "platform/RegisterTypes.h"
 
+#include "engine/core/TypeInfo.h"
+#include "platform/AnalyticsClient.h"
+
 namespace Platform {
-void RegisterPlatformTypes() {}
+void RegisterPlatformTypes() { engine::RegisterType<AnalyticsClientsHost>(); }
 }  // namespace Platform

@@ -4,7 +4,11 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "services/AmplitudeAnalytics.h"
+#include "services/AppsflyerAnalytics.h"
 #include "services/DummyAnalytics.h"
+#include "services/FacebookAnalytics.h"
+#include "services/FirebaseAnalytics.h"
 #include "services/KelvorinAnalytics.h"
 
 namespace Kelvorin {
@@ -38,10 +42,26 @@ AbstractAnalytics* AnalyticsFactory::GetWrapperFor(AnalyticsNetwork network) {
   const AnalyticsNetwork key = WrapperKey(network);
   auto& slot = Wrappers()[key];
   if (!slot) {
-    if (key == AnalyticsNetwork::Kelvorin)
-      slot = std::make_unique<KelvorinAnalytics>();
-    else
-      slot = std::make_unique<DummyAnalytics>(key);
+    switch (key) {
+      case AnalyticsNetwork::Amplitude:
+        slot = std::make_unique<AmplitudeAnalytics>();
+        break;
+      case AnalyticsNetwork::AppsFlyer:
+        slot = std::make_unique<AppsflyerAnalytics>();
+        break;
+      case AnalyticsNetwork::Facebook:
+        slot = std::make_unique<FacebookAnalytics>();
+        break;
+      case AnalyticsNetwork::Firebase:
+        slot = std::make_unique<FirebaseAnalytics>();
+        break;
+      case AnalyticsNetwork::Kelvorin:
+        slot = std::make_unique<KelvorinAnalytics>();
+        break;
+      default:
+        slot = std::make_unique<DummyAnalytics>();
+        break;
+    }
   }
   return slot.get();
 }

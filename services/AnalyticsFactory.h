@@ -1,7 +1,6 @@
-// One wrapper per analytics network, made on first use and kept for the run (reset with the world).
-// The native analytics has its own wrapper; the services whose wrappers are not built yet (Amplitude,
-// AppsFlyer, Facebook, Firebase) get a logging stand-in each, and every other network the shared
-// logging dummy.
+// One wrapper per analytics network, made on first use and kept for the run (reset with the world):
+// Amplitude, AppsFlyer, Facebook, Firebase and the native analytics have their own; every other network
+// gets the shared logging dummy.
 #pragma once
 #include "services/AbstractAnalytics.h"
 

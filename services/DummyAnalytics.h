@@ -1,6 +1,5 @@
-// The logging analytics wrapper: logs events and properties, does nothing else. Until the services'
-// own wrappers exist it also stands in for them, answering the network it stands for as its type so
-// events aimed at that network reach it.
+// The logging analytics wrapper for networks without a wrapper of their own: logs events and properties,
+// does nothing else. It can answer another network as its type, for tests of the fan-out's routing.
 #pragma once
 #include "services/AbstractAnalytics.h"
 
