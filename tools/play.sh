@@ -30,19 +30,22 @@ export MIRTHVALE_CURRENCY_ACCESS_KEY="$currency_key"
 # The EU check answers for this country (default: one outside the law, so no consent dialog).
 [ -n "${MIRTHVALE_PLAY_EU_COUNTRY:-}" ] && server_args+=(--eu-country "$MIRTHVALE_PLAY_EU_COUNTRY")
 
-# The services kit's id settings for the local stand-ins: made once with random ids, never committed; kept
-# with the server's state, so the game's data folder (whichever the player chose) holds only the game's.
+# The services kit's id settings for the local stand-ins: each id and service key made once at random and
+# kept with the server's state (never committed), so the game's data folder (whichever the player chose)
+# holds only the game's. The id-settings file is written from them each run, so the server and the game
+# always hold the same keys.
+keys="$state/keys"
+mkdir -p "$keys" && chmod 700 "$keys"
+key() { [ -s "$keys/$1" ] || (umask 077; echo "local-$1-$(openssl rand -hex 6)" >"$keys/$1"); tr -d '[:space:]' <"$keys/$1"; }
 ids="$state/kelvorin-ids.json"
 export MIRTHVALE_KELVORIN_ID_SETTINGS_FILE="${MIRTHVALE_KELVORIN_ID_SETTINGS_FILE:-$ids}"
-if [ ! -s "$ids" ]; then
-  r() { echo "local-$1-$(openssl rand -hex 6)"; }
-  (umask 077; cat >"$ids" <<JSON
-{"params": {"amplitude": "$(r amplitude)", "appsflyer_key": "$(r appsflyer)", "facebook_app_id": "$(r facebook)"},
+(umask 077; cat >"$ids" <<JSON
+{"params": {"amplitude": "$(key amplitude)", "appsflyer_key": "$(key appsflyer)", "appsflyer_dev": "$(key appsflyer-dev)",
+            "facebook_app_id": "$(key facebook)"},
  "platforms": [{"bundle": "com.mirthvale.game", "platform": "google_play",
-                "params": {"admob_interstitial_main": "$(r interstitial)", "admob_rewarded_main": "$(r rewarded)"}}]}
+                "params": {"admob_interstitial_main": "$(key interstitial)", "admob_rewarded_main": "$(key rewarded)"}}]}
 JSON
-  )
-fi
+)
 if [ -s "$state/cert.pem" ] && [ -s "$state/key.pem" ]; then
   server_args+=(--cert "$state/cert.pem" --key "$state/key.pem")
   export MIRTHVALE_BACKEND_CA_FILE="$state/cert.pem"
