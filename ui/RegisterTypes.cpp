@@ -1,13 +1,28 @@
 #include "ui/RegisterTypes.h"
 
+#include "data/Progress.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/ui/UIEvent.h"
+#include "gameplay/GameplayController.h"
+#include "gameplay/IncomeController.h"
+#include "ui/BoostButtonBase.h"
+#include "ui/BoostsPanel.h"
+#include "ui/Header.h"
+#include "ui/Loading.h"
 #include "ui/Menu/BuyMultiplierButton.h"
 #include "ui/Menu/Menu.h"
 #include "ui/Menu/MenuBody.h"
+#include "ui/Menu/MenuBodyElements.h"
+#include "ui/Menu/MenuBodyEmpty.h"
+#include "ui/Menu/MenuBodyRow.h"
+#include "ui/Menu/MenuBodyRowElement.h"
 #include "ui/Menu/MenuTab.h"
+#include "ui/Menu/RowRepeatModifier.h"
 #include "ui/RectResizer.h"
 #include "ui/RectResizerHandle.h"
 #include "ui/RectResizerToggle.h"
+#include "ui/SplitScreen.h"
+#include "ui/UIController.h"
 
 namespace UI {
 void RegisterUITypes() {
@@ -18,5 +33,27 @@ void RegisterUITypes() {
   engine::RegisterType<Menu::MenuBody>();
   engine::RegisterType<Menu::MenuTab>();
   engine::RegisterType<Menu::BuyMultiplierButton>();
+  engine::RegisterType<Menu::MenuBodyElements>();
+  engine::RegisterType<Menu::MenuBodyEmpty>();
+  engine::RegisterType<Menu::MenuBodyRow>();
+  engine::RegisterType<Menu::MenuBodyRowElement>();
+  engine::RegisterType<Menu::RowRepeatModifier>();
+  engine::RegisterType<UIController>();
+  engine::RegisterType<Header>();
+  engine::RegisterType<Loading>();
+  engine::RegisterType<BoostButtonBase>();
+  engine::RegisterType<BoostsPanel>();
+  engine::RegisterType<SplitScreen>();
+  Header::RegisterCalls();
+  // A body's scroll view shows the bar while it scrolls.
+  engine::UICalls::Register<Menu::MenuBody>(
+      "ShowScroll", [](Menu::MenuBody& b, const engine::UICallArgument&) { b.ShowScroll(); });
+  engine::UICalls::Register<UIController>(
+      "ShowDecorModal", [](UIController& c, const engine::UICallArgument&) { c.ShowDecorModal(); });
+  Gameplay::GameplayController::SetServiceStep(
+      "Initializing UIController", [](Gameplay::GameplayController* g) {
+        if (UIController* ui = UIController::Instance())
+          ui->Init(g, Gameplay::IncomeController::Instance(), Data::Progress::Instance());
+      });
 }
 }  // namespace UI

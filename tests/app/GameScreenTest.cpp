@@ -40,12 +40,13 @@ TEST_F(GameScreenTest, AfterLoadingTheFirstBuildingStandsInItsColours) {
   RgbaImage img = FrameRenderer::RenderScreen();
   // When the scene gains its camera or screens, rewrite this golden with MV_UPDATE_GOLDEN=1 and look at it.
   EXPECT_TRUE(mvtest::MatchesGolden(img, "game-after-loading"));
-  // At the building's place the picture shows the building, not the sky: its lowest, built parts.
-  Vector3 s = camera->WorldToScreenPoint(b.center - Vector3{0, b.size().y * 0.4f, 0});
+  // At the building's place, above the menu panel, the picture shows the building, not the sky.
+  Vector3 s = camera->WorldToScreenPoint(b.center);
   ASSERT_GT(s.z, 0);
   int x = static_cast<int>(s.x), y = img.height() - 1 - static_cast<int>(s.y);
   ASSERT_TRUE(img.Contains(x, y));
-  Rgba8 at = img.At(x, y), sky = img.At(2, 2);
+  // The sky at the left edge, between the header and the menu panel.
+  Rgba8 at = img.At(x, y), sky = img.At(2, img.height() * 3 / 10);
   EXPECT_NE(at, sky);
   EXPECT_GT(std::abs(at.r - sky.r) + std::abs(at.g - sky.g) + std::abs(at.b - sky.b), 60);
 }

@@ -30,6 +30,11 @@ const char* Menu::TabTypeName(TabType type) {
   return "";
 }
 
+void Menu::MenuSectionInfo::Fields(engine::FieldVisitor& v) {
+  v("type", type)("BodyTemplate", BodyTemplate)("Icon", Icon)("ObscureVisability", ObscureVisability);
+  v("BuildingUpgradesVisability", BuildingUpgradesVisability)("AllowedResizerPresets", AllowedResizerPresets);
+}
+
 void Menu::Init(Gameplay::GameplayController* gameplay) {
   BuildTabs();
   if (!gameplay) return;

@@ -45,11 +45,7 @@ class Menu : public engine::Behaviour {
     bool BuildingUpgradesVisability = false;
     std::vector<int> AllowedResizerPresets{0};
     bool ResizingHandlerVisability() const { return AllowedResizerPresets.size() > 1; }
-    void Fields(engine::FieldVisitor& v) {
-      v("type", type)("BodyTemplate", BodyTemplate)("Icon", Icon)("ObscureVisability", ObscureVisability);
-      v("BuildingUpgradesVisability", BuildingUpgradesVisability)("AllowedResizerPresets",
-                                                                  AllowedResizerPresets);
-    }
+    void Fields(engine::FieldVisitor& v);
   };
 
   // --- Events

@@ -59,9 +59,12 @@ class MenuBody : public engine::Behaviour, public Common::UI::IMissNoteNotifier 
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  Common::EventOf<MenuBody, int> onMissedActionsCountChanged_;
+  // The tab badge's count.
+  void RaiseMissedActionsCountChanged(int count) { onMissedActionsCountChanged_.Invoke(count); }
 
  private:
+  Common::EventOf<MenuBody, int> onMissedActionsCountChanged_;
+
   engine::Routine FadeScroll();
   void SetScrollAlpha(float alpha);
 

@@ -1,0 +1,31 @@
+// A rectangle that fills the part of its parent the resizable menu panel leaves free: it hangs from one
+// edge of the parent and reaches to the panel, following the panel while it resizes.
+#pragma once
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIBehaviour.h"
+
+namespace UI {
+
+class RectResizer;
+
+class SplitScreen : public engine::UIBehaviour {
+  MV_OBJECT(SplitScreen, engine::UIBehaviour, "UI.SplitScreen")
+ public:
+  void UpdateGeometry();
+  RectResizer* source() const { return source_.get(); }
+
+  // "source", "edge" (0 left, 1 right, 2 top, 3 bottom), "inset", "offset".
+  void Fields(engine::FieldVisitor& v) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::Ref<RectResizer> source_;
+  engine::RectTransform::Edge edge_ = engine::RectTransform::Edge::Top;
+  float inset_ = 0;
+  float offset_ = 0;
+};
+
+}  // namespace UI
