@@ -186,19 +186,7 @@ void GameplayController::InitService(std::string_view step) {
     if (IncomeController* income = IncomeController::Instance()) income->Init();
   } else if (step == "Initializing FXManager") {
     if (FXManager* fx = FXManager::Instance()) fx->Init();
-  } else if (auto it = ServiceSteps().find(std::string(step)); it != ServiceSteps().end() && it->second) {
-    it->second(this);
   }
-}
-
-std::map<std::string, std::function<void(GameplayController*)>>& GameplayController::ServiceSteps() {
-  static std::map<std::string, std::function<void(GameplayController*)>> steps;
-  return steps;
-}
-
-void GameplayController::SetServiceStep(const std::string& step,
-                                        std::function<void(GameplayController*)> init) {
-  ServiceSteps()[step] = std::move(init);
 }
 
 // --- Building loader

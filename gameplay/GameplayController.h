@@ -66,9 +66,6 @@ class GameplayController : public Common::SingletonBehaviour<GameplayController>
 
   // The loading value after start-up step n: max(0, n / (n + pi)).
   static float LoadingMark(int step);
-  // Serves one of the service steps from a higher layer (the interface, the quests), which registers it with
-  // its types; a step nobody serves is only logged.
-  static void SetServiceStep(const std::string& step, std::function<void(GameplayController*)> init);
 
   // A service of a layer above this one joins its start-up step ("Initializing QuestsController") with
   // the call to run there; registering a step again replaces its call.
@@ -85,7 +82,6 @@ class GameplayController : public Common::SingletonBehaviour<GameplayController>
 
  private:
   using ProgressCallback = std::function<void(float)>;
-  static std::map<std::string, std::function<void(GameplayController*)>>& ServiceSteps();
 
   engine::Routine StartUp();
   void InitService(std::string_view step);

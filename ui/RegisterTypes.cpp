@@ -50,10 +50,9 @@ void RegisterUITypes() {
       "ShowScroll", [](Menu::MenuBody& b, const engine::UICallArgument&) { b.ShowScroll(); });
   engine::UICalls::Register<UIController>(
       "ShowDecorModal", [](UIController& c, const engine::UICallArgument&) { c.ShowDecorModal(); });
-  Gameplay::GameplayController::SetServiceStep(
-      "Initializing UIController", [](Gameplay::GameplayController* g) {
-        if (UIController* ui = UIController::Instance())
-          ui->Init(g, Gameplay::IncomeController::Instance(), Data::Progress::Instance());
-      });
+  Gameplay::GameplayController::SetStepInit("Initializing UIController", [](Gameplay::GameplayController* g) {
+    if (UIController* ui = UIController::Instance())
+      ui->Init(g, Gameplay::IncomeController::Instance(), Data::Progress::Instance());
+  });
 }
 }  // namespace UI
