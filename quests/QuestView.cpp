@@ -42,7 +42,8 @@ void QuestView::Init(std::shared_ptr<Quest> quest) {
   SetTitleArguments(true);
   DesignComplete(false, false);
   UpdateProgress();
-  Common::Localizator::OnLanguageChanged().AddListener(this, [this] { DesignComplete(isDesignedComplete_, false); });
+  Common::Localizator::OnLanguageChanged().AddListener(
+      this, [this] { DesignComplete(isDesignedComplete_, false); });
 }
 
 // {0} start, {1} now, {2} left, {3} target, {4} done, {5} the whole way; 1, 2 and 4 move with progress.
@@ -85,7 +86,8 @@ float QuestView::InProgressWidth() const {
 void QuestView::DesignComplete(float t) {
   if (title) {
     if (auto* place = dynamic_cast<engine::RectTransform*>(title->transform()))
-      Common::RectGeometry::LerpUnclamped(designInProgress.titlePlace, designComplete.titlePlace, t).Apply(*place);
+      Common::RectGeometry::LerpUnclamped(designInProgress.titlePlace, designComplete.titlePlace, t)
+          .Apply(*place);
     if (quest_) title->SetID(t < 0.5f ? quest_->TranslationId() : "Quest_Complete_Hint");
   }
   if (baseUI)
@@ -96,7 +98,8 @@ void QuestView::DesignComplete(float t) {
     }
   if (icon) {
     if (auto* place = dynamic_cast<engine::RectTransform*>(icon->transform()))
-      Common::RectGeometry::LerpUnclamped(designInProgress.iconPlace, designComplete.iconPlace, t).Apply(*place);
+      Common::RectGeometry::LerpUnclamped(designInProgress.iconPlace, designComplete.iconPlace, t)
+          .Apply(*place);
     icon->SetSprite(t < 0.5f ? designInProgress.iconSprite.get() : designComplete.iconSprite.get());
   }
   if (completeMark) completeMark->SetActive(t > kGolden);
@@ -122,12 +125,13 @@ float QuestView::DesignComplete(bool complete, bool animated) {
   if (!complete) {
     if (progress) progress->gameObject()->SetActive(true);
     if (fill)
-      s.Append(engine::Tweens::To([fill] { return fill->color(); }, [fill](engine::Color c) { fill->SetColor(c); },
-                                  design.progressFillColor, 0.1f));
+      s.Append(engine::Tweens::To([fill] { return fill->color(); },
+                                  [fill](engine::Color c) { fill->SetColor(c); }, design.progressFillColor,
+                                  0.1f));
     if (baseUI) {
       engine::Image* base = baseUI.get();
-      s.Append(engine::Tweens::To([base] { return base->color(); }, [base](engine::Color c) { base->SetColor(c); },
-                                  design.baseColor, 0.1f));
+      s.Append(engine::Tweens::To([base] { return base->color(); },
+                                  [base](engine::Color c) { base->SetColor(c); }, design.baseColor, 0.1f));
     }
     s.Append(engine::Tweens::To([] { return 1.f; }, [this](float t) { DesignComplete(t); }, 0.f, 1.f));
   } else {
@@ -136,22 +140,23 @@ float QuestView::DesignComplete(bool complete, bool animated) {
     // The bar first fills up when it stands short of its end.
     if (progress && progress->value() < progress->maxValue() - kBelowMax) {
       engine::Slider* bar = progress.get();
-      s.Insert(0, engine::Tweens::To([bar] { return bar->value(); }, [bar](float v) { bar->SetValueWithoutNotify(v); },
-                                     bar->maxValue(), 0.25f * bar->maxValue())
+      s.Insert(0, engine::Tweens::To([bar] { return bar->value(); },
+                                     [bar](float v) { bar->SetValueWithoutNotify(v); }, bar->maxValue(),
+                                     0.25f * bar->maxValue())
                       .SetEase(engine::Ease::OutQuad));
       c = 0.75f * b;
     }
     if (fill)
-      s.Insert(0, engine::Tweens::To([fill] { return fill->color(); }, [fill](engine::Color col) { fill->SetColor(col); },
+      s.Insert(0, engine::Tweens::To([fill] { return fill->color(); },
+                                     [fill](engine::Color col) { fill->SetColor(col); },
                                      design.progressFillColor, a)
                       .SetEase(engine::Ease::OutQuad));
     if (icon) {
       engine::Transform* turn = icon->transform();
-      s.Insert(0, engine::Tweens::To([] { return 0.f; },
-                                     [turn](float deg) {
-                                       turn->SetLocalRotation(engine::Quaternion::Euler(0, 0, -deg));
-                                     },
-                                     360.f, a)
+      s.Insert(0, engine::Tweens::To(
+                      [] { return 0.f; },
+                      [turn](float deg) { turn->SetLocalRotation(engine::Quaternion::Euler(0, 0, -deg)); },
+                      360.f, a)
                       .SetEase(engine::Ease::OutQuad));
     }
     engine::Slider* bar = progress.get();
@@ -160,8 +165,8 @@ float QuestView::DesignComplete(bool complete, bool animated) {
     });
     if (baseUI) {
       engine::Image* base = baseUI.get();
-      s.Insert(a, engine::Tweens::To([base] { return base->color(); }, [base](engine::Color col) { base->SetColor(col); },
-                                     design.baseColor, c)
+      s.Insert(a, engine::Tweens::To([base] { return base->color(); },
+                                     [base](engine::Color col) { base->SetColor(col); }, design.baseColor, c)
                       .SetEase(engine::Ease::InQuad));
     }
     s.Insert(a + c, engine::Tweens::To([] { return 0.f; }, [this](float t) { DesignComplete(t); }, 1.f,
@@ -183,8 +188,8 @@ void QuestView::UpdateIndent(float duration, int indent) {
                               [rect](engine::Vector2 p) { rect->SetAnchoredPosition(p); },
                               stackIndent * static_cast<float>(n + 1), duration)
                .SetEase(engine::Ease::OutQuint));
-  s.Join(engine::Tweens::To([this] { return GetAlpha(); }, [this](float a) { SetAlpha(a); }, indent < 0 ? 0.f : 1.f,
-                            duration * 1.618034f));
+  s.Join(engine::Tweens::To([this] { return GetAlpha(); }, [this](float a) { SetAlpha(a); },
+                            indent < 0 ? 0.f : 1.f, duration * 1.618034f));
   s.SetLink([self] { return static_cast<bool>(self); });
   indentTween_ = s;
 }
@@ -210,8 +215,8 @@ void QuestView::Interact() {
                               1.f, 1.5f)
                .SetEase(engine::Ease::Linear));
   s.Append(engine::Tweens::To([shaken] { return shaken->localScale(); },
-                              [shaken](engine::Vector3 v) { shaken->SetLocalScale(v); }, engine::Vector3(1, 1, 1),
-                              0.1f));
+                              [shaken](engine::Vector3 v) { shaken->SetLocalScale(v); },
+                              engine::Vector3(1, 1, 1), 0.1f));
   s.SetLink([self] { return static_cast<bool>(self); });
   shakeTween_ = s;
 }

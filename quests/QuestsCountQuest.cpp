@@ -6,7 +6,8 @@ namespace Quests {
 
 void QuestsCountQuest::Fields(engine::FieldVisitor& v) {
   Behaviour::Fields(v);
-  v("title", title)("questsCountProgress", questsCountProgress)("questsCountRewardIcon", questsCountRewardIcon);
+  v("title", title)("questsCountProgress", questsCountProgress)("questsCountRewardIcon",
+                                                                questsCountRewardIcon);
   v("claimReward", claimReward);
 }
 
@@ -17,7 +18,8 @@ void QuestsCountQuest::Awake() {
 
 void QuestsCountQuest::Init(QuestsController* controller) {
   if (!controller || questsCountQuest) return;
-  controller->OnQuestFinished.AddListener(this, [this](const std::shared_ptr<Quest>& q) { OnQuestFinished(q); });
+  controller->OnQuestFinished.AddListener(this,
+                                          [this](const std::shared_ptr<Quest>& q) { OnQuestFinished(q); });
   for (const auto& quest : controller->ActiveQuests())
     if (dynamic_cast<Entities::QuestsCount*>(quest->Entity())) {
       questsCountQuest = quest;

@@ -10,6 +10,7 @@
 #include "quests/Entities/Boost.h"
 #include "quests/Entities/Building.h"
 #include "quests/Entities/DecorCount.h"
+#include "quests/Entities/MenuTab.h"
 #include "quests/Entities/OfflineIncomeUseCount.h"
 #include "quests/Entities/PlayerLevel.h"
 #include "quests/Entities/QuestsCount.h"
@@ -33,6 +34,7 @@ const std::map<std::string, QuestsFactory::Creator>& QuestsFactory::EntityCreato
       {"BuildingDecorCount", &BuildingDecorCount::CreateInstance},
       {"BuildingStepsCount", &BuildingStepsCount::CreateInstance},
       {"DecorCount", &DecorCount::CreateInstance},
+      {"MenuElementsHoldDuration", &MenuElementsHoldDuration::CreateInstance},
       {"OfflineIncomeUseCount", &OfflineIncomeUseCount::CreateInstance},
       {"PlayerLevel", &PlayerLevel::CreateInstance},
       {"QuestsCount", &QuestsCount::CreateInstance},

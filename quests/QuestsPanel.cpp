@@ -19,7 +19,8 @@ void QuestsPanel::OnEnable() {
   // Only the first activation waits; the subscriptions stay for the panel's life.
   if (waited_) return;
   waited_ = true;
-  Common::InitFramework::AfterInit<QuestsController>(this, [this] { SetUp(); }, true);
+  Common::InitFramework::AfterInit<QuestsController>(
+      this, [this] { SetUp(); }, true);
 }
 
 void QuestsPanel::SetUp() {
@@ -87,7 +88,7 @@ void QuestsPanel::ShowUnshowed() {
   view->SetAnchor(introAnchor);
   if (quest->IsComplete() && quest->ForceComplete()) {
     UpdateStack();
-    OnQuestComplete(quest);
+    CompleteCard(quest);
     return;
   }
   view->SetAlpha(0);
@@ -111,15 +112,21 @@ void QuestsPanel::ShowUnshowed() {
   s.AppendCallback([self, quest] {
     if (!self) return;
     self->UpdateStack();
-    if (quest->IsComplete()) self->OnQuestComplete(quest);
+    if (quest->IsComplete()) self->CompleteCard(quest);
   });
   s.SetId(IntroId(quest.get())).SetLink([self, card] { return self && card; });
 }
 
 void QuestsPanel::OnQuestComplete(const QuestPtr& quest) {
   if (!quest || quest->Thread() != questsThread) return;
+  // A card still coming in completes at the end of its intro.
+  if (engine::Tweens::IsTweening(IntroId(quest.get()))) return;
+  CompleteCard(quest);
+}
+
+void QuestsPanel::CompleteCard(const QuestPtr& quest) {
   QuestView* view = ExistingView(quest.get());
-  if (!view || engine::Tweens::IsTweening(IntroId(quest.get()))) return;
+  if (!view) return;
   if (std::find(completeQuests.begin(), completeQuests.end(), quest) != completeQuests.end()) return;
   completeQuests.insert(completeQuests.begin(), quest);
   UpdateStack();
@@ -155,7 +162,8 @@ void QuestsPanel::UpdateStack() {
 void QuestsPanel::OnQuestFinished(const QuestPtr& quest) {
   if (!quest || quest->Thread() != questsThread) return;
   // A stopped quest may still wait for its turn.
-  unshowedQuests.erase(std::remove(unshowedQuests.begin(), unshowedQuests.end(), quest), unshowedQuests.end());
+  unshowedQuests.erase(std::remove(unshowedQuests.begin(), unshowedQuests.end(), quest),
+                       unshowedQuests.end());
   QuestView* view = ExistingView(quest.get());
   if (!view) return;
   engine::Tweens::Kill(IntroId(quest.get()));

@@ -44,6 +44,7 @@ class QuestsPanel : public engine::Behaviour, public Common::IDependOnInit<Quest
 
  private:
   void SetUp();
+  void CompleteCard(const QuestPtr& quest);
   std::string IntroId(const Quest* quest) const;
   QuestView* ExistingView(const Quest* quest) const;
 

@@ -110,7 +110,8 @@ TEST_F(QuestEntitiesTest, BoostUsesCountTheirKindNamedInAnyCaseAndTheWheelOtherw
   ASSERT_TRUE(Ready(StartQuests()));
   auto soft = Counted("BoostUseCount", {.subEntity = "moneysoft"});
   EXPECT_EQ(soft->SubId(), "MoneySoft");
-  for (const char* other : {"", "Wheel"}) EXPECT_EQ(Make("BoostUseCount", {.subEntity = other})->SubId(), "Roulette");
+  for (const char* other : {"", "Wheel"})
+    EXPECT_EQ(Make("BoostUseCount", {.subEntity = other})->SubId(), "Roulette");
 
   auto* boosts = Gameplay::BoostsController::Instance();
   const double before = soft->Value();
@@ -162,8 +163,9 @@ TEST_F(QuestEntitiesTest, QuestsDoneAreBoundedByTheTableRowsNotYetStarted) {
   ASSERT_TRUE(Ready(quests));
   for (int i = 0; i < 30; ++i) {
     Model().StartQuest("saved" + std::to_string(i), 0, 0);
-    if (i < 12) Model().SetQuestStatus("saved" + std::to_string(i), i % 2 ? Data::QuestStatus::Complete
-                                                                           : Data::QuestStatus::Finished);
+    if (i < 12)
+      Model().SetQuestStatus("saved" + std::to_string(i),
+                             i % 2 ? Data::QuestStatus::Complete : Data::QuestStatus::Finished);
   }
   auto done = Counted("QuestsCount");
   EXPECT_EQ(done->Value(), 12);
