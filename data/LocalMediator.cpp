@@ -11,10 +11,11 @@
 #include "engine/io/Log.h"
 #include "engine/time/Clock.h"
 #include "engine/time/DateTime.h"
+#include "engine/time/Task.h"
 
 namespace Data {
 
-std::vector<char> Progress::Distributor::LocalMediator::tokens;
+thread_local std::vector<char> Progress::Distributor::LocalMediator::tokens;
 
 namespace {
 // 0001-01-01 00:00:00 UTC: older than any file.
@@ -190,49 +191,116 @@ engine::Task<std::shared_ptr<Progress::State>> Progress::Distributor::LocalMedia
   co_return std::make_shared<State>(StateSource::Local, changeTime, documents);
 }
 
-engine::Task<> Progress::Distributor::LocalMediator::Save(std::shared_ptr<State> state) {
-  lastSavedSlotNames_.clear();
+// One slot of a pass: filled on the main thread, its file work and outcome on the worker.
+struct SlotFile {
+  std::string name;
+  uint64_t changes = 0;
+  std::string document;
+  std::string buffer, data, backup;
+  bool checkCurrent = false;  // the ".slot" about to become the backup was not written by this run
+  std::string warning;        // the ".slot" was not sound and is not kept
+  engine::FileResult result;
+};
+
+struct Progress::Distributor::LocalMediator::Pass {
+  std::string folder;
+  std::vector<SlotFile> slots;
+};
+
+std::shared_ptr<Progress::Distributor::LocalMediator::Pass> Progress::Distributor::LocalMediator::Prepare(
+    State& state) {
+  auto pass = std::make_shared<Pass>();
+  pass->folder = SlotsPath();
   const int bit = DirtyBitIndex();
-  for (const auto& [name, slot] : state->Slots()) {
+  for (const auto& [name, slot] : state.Slots()) {
     if (!slot->IsDirty(bit)) continue;
     try {
-      const uint64_t changes = slot->Changes();
-      const std::string document = std::string(ByteOrderMark) + slot->ToString();
-      const std::string buffer = GetPath(name, FileIntent::Buffer);
-      const std::string data = GetPath(name, FileIntent::Data);
-      // The file about to become the backup is checked once per run (later ones are this run's own): a
-      // damaged one would push out the backup, the only good copy there may be.
-      std::string backup = GetPath(name, FileIntent::Backup);
-      if (!writtenThisRun_.count(name)) {
-        std::string why;
-        if (auto current = engine::Files::ReadAllText(data); current && !IsSoundDocument(*current, &why)) {
-          Warn(data + why + "; it is replaced and " + backup + " is kept");
-          backup.clear();
-        }
-      }
-      // The buffer is synced before it replaces the data file, and the replace syncs the folder, so a
-      // crash leaves the old or the new document under ".slot", never a part of one.
-      engine::FileResult r = engine::Files::WriteAllText(buffer, document);
-      if (r.Ok()) r = engine::Files::Replace(buffer, data, backup);
-      if (!r.Ok()) {
-        const ErrorType type = GetErrorType(r.error);
-        if (Progress* progress = Progress::Instance()) progress->OnError.Invoke(type);
-        if (type == ErrorType::DiskFull) {
-          Warn(r.message);
-        } else {
-          Error(r.message);
-        }
-        continue;  // the slot stays dirty and is written on the next pass
-      }
-      if (slot->Changes() == changes) slot->UnsetDirty(bit);
-      writtenThisRun_.insert(name);
-      lastSavedSlotNames_.push_back(name);
+      SlotFile file;
+      file.name = name;
+      file.changes = slot->Changes();
+      file.document = std::string(ByteOrderMark) + slot->ToString();
+      file.buffer = GetPath(name, FileIntent::Buffer);
+      file.data = GetPath(name, FileIntent::Data);
+      file.backup = GetPath(name, FileIntent::Backup);
+      file.checkCurrent = !writtenThisRun_.count(name);
+      pass->slots.push_back(std::move(file));
     } catch (const std::exception& e) {
       Error("slot " + name + " is not saved: " + e.what());
     }
   }
+  return pass;
+}
+
+void Progress::Distributor::LocalMediator::WriteFiles(Pass& pass) {
+  bool replaced = false;
+  for (SlotFile& file : pass.slots) {
+    // The file about to become the backup is checked once per run (later ones are this run's own): a
+    // damaged one would push out the backup, the only good copy there may be.
+    if (file.checkCurrent) {
+      std::string why;
+      if (auto current = engine::Files::ReadAllText(file.data); current && !IsSoundDocument(*current, &why)) {
+        file.warning = file.data + why + "; it is replaced and " + file.backup + " is kept";
+        file.backup.clear();
+      }
+    }
+    // The buffer is synced before it replaces the data file, and the folder is synced once all the
+    // replaces of the pass are done, so a crash leaves the old or the new document under ".slot", never a
+    // part of one.
+    file.result = engine::Files::WriteAllText(file.buffer, file.document);
+    if (file.result.Ok())
+      file.result =
+          engine::Files::Replace(file.buffer, file.data, file.backup, engine::Files::FolderSync::Later);
+    replaced = replaced || file.result.Ok();
+  }
+  if (!replaced) return;
+  // Until the folder is synced no replace of the pass is durable: a failure here fails them all.
+  const engine::FileResult synced = engine::Files::FsyncDirectory(pass.folder);
+  if (synced.Ok()) return;
+  for (SlotFile& file : pass.slots)
+    if (file.result.Ok()) file.result = synced;
+}
+
+void Progress::Distributor::LocalMediator::Finish(State& state, const Pass& pass) {
+  lastSavedSlotNames_.clear();
+  const int bit = DirtyBitIndex();
+  for (const SlotFile& file : pass.slots) {
+    if (!file.warning.empty()) Warn(file.warning);
+    if (!file.result.Ok()) {
+      const ErrorType type = GetErrorType(file.result.error);
+      if (Progress* progress = Progress::Instance()) progress->OnError.Invoke(type);
+      if (type == ErrorType::DiskFull) {
+        Warn(file.result.message);
+      } else {
+        Error(file.result.message);
+      }
+      continue;  // the slot stays dirty and is written on the next pass
+    }
+    Slot* slot = state.TryGetSlot(file.name);
+    if (slot && slot->Changes() == file.changes) slot->UnsetDirty(bit);
+    writtenThisRun_.insert(file.name);
+    lastSavedSlotNames_.push_back(file.name);
+  }
   if (!lastSavedSlotNames_.empty()) Log("Slots [" + Join(lastSavedSlotNames_) + "] are saved");
-  co_return;
+}
+
+engine::Task<> Progress::Distributor::LocalMediator::Save(std::shared_ptr<State> state) {
+  std::shared_ptr<Pass> pass = Prepare(*state);
+  if (pass->slots.empty()) {
+    lastSavedSlotNames_.clear();
+    co_return;
+  }
+  // Named before it is awaited: g++ 12 destroys a lambda temporary inside a co_await operand twice.
+  engine::Task<> files = engine::RunOnWorker([pass] { WriteFiles(*pass); });
+  co_await files;
+  Finish(*state, *pass);
+}
+
+void Progress::Distributor::LocalMediator::SaveNow(State& state) {
+  std::shared_ptr<Pass> pass = Prepare(state);
+  // A pass still on a worker writes the same files: it goes first, so the newer documents land last.
+  engine::Tasks::WaitForWorkers();
+  WriteFiles(*pass);
+  Finish(state, *pass);
 }
 
 engine::Task<> Progress::Distributor::LocalMediator::Delete() {

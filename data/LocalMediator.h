@@ -5,8 +5,10 @@
 // is empty, cut short or not a document. A ".slot" that is not sound never becomes the backup: the write
 // over it keeps the ".backup", which may be the only good copy left.
 //
-// Reads and writes are done on the main thread inside the task: the files are small and the loop writes
-// at most once a second. Only the developer's deletion runs on a worker thread.
+// Loads read on the main thread inside the task. A save pass turns the dirty slots into text on the main
+// thread and leaves the file work (buffers written and synced, replaces, one folder sync for the whole pass)
+// to a worker thread; the slots' dirty bits, the error events and the log lines follow on the main thread
+// once the files are down. The developer's deletion runs on a worker thread too.
 #pragma once
 #include <set>
 #include <string>
@@ -37,6 +39,9 @@ class Progress::Distributor::LocalMediator : public Progress::Distributor::Media
   engine::Task<std::shared_ptr<State>> LoadListed(std::vector<std::string> fileNames);
   // Raises Progress::OnError for each slot whose file could not be written; those slots stay dirty.
   engine::Task<> Save(std::shared_ptr<State> state) override;
+  // The same pass with its file work done before it returns, after any pass still on a worker: for a quit,
+  // where nothing may wait for a later frame.
+  void SaveNow(State& state);
   engine::Task<> Delete() override;
 
   // The persistent data folder.
@@ -59,7 +64,15 @@ class Progress::Distributor::LocalMediator : public Progress::Distributor::Media
  private:
   static constexpr char startTokens[] = {'{', '['};
   static constexpr char finishTokens[] = {'}', ']'};
-  static std::vector<char> tokens;  // IsJsonAlike's stack, main thread only
+  static thread_local std::vector<char> tokens;  // IsJsonAlike's stack: loads and save passes both test
+
+  struct Pass;
+  // Main thread: the dirty slots' documents and where they go.
+  std::shared_ptr<Pass> Prepare(State& state);
+  // Any thread: the files of one pass, then one sync of the folder.
+  static void WriteFiles(Pass& pass);
+  // Main thread: dirty bits, errors and log lines of a pass whose files are done.
+  void Finish(State& state, const Pass& pass);
 
   std::vector<std::string> lastSavedSlotNames_;
   // Slots whose ".slot" this run wrote itself: sound by construction, so they are not read back again.

@@ -56,8 +56,8 @@ void Progress::Distributor::SaveLocalNow() {
   Progress* progress = Progress::Instance();
   std::shared_ptr<State> current = progress ? progress->CurrentStateShared() : nullptr;
   if (!current || !localMediator_->IsOverwritable() || !localMediator_->IsLooping()) return;
-  // The local store's save does its file work before it returns; nothing of it waits for a later frame.
-  localMediator_->Save(std::move(current));
+  // The file work is done before this returns; nothing of it waits for a later frame.
+  localMediator_->SaveNow(*current);
 }
 
 engine::Task<> Progress::Distributor::Delete(StateSource source) {

@@ -7,6 +7,7 @@
 
 #include "data/ProgressState.h"
 #include "engine/io/Log.h"
+#include "engine/time/Clock.h"
 
 namespace Data {
 
@@ -58,6 +59,9 @@ engine::Task<> Progress::Distributor::Mediator::Run() {
       Warn("loop is interrupted");
       co_return;
     }
+    // The period runs from a pass's start, so a pass whose work takes frames of its own (the slot files'
+    // worker, the back-end's round trips) does not push every later pass back.
+    const double passStart = engine::Clock::Realtime();
     if (isOverwritable_) {
       Progress* progress = Progress::Instance();
       if (std::shared_ptr<State> current = progress ? progress->CurrentStateShared() : nullptr) {
@@ -70,7 +74,7 @@ engine::Task<> Progress::Distributor::Mediator::Run() {
         }
       }
     }
-    co_await engine::Delay(SavePeriodMs() / 1000.0);
+    co_await engine::Delay(std::max(0.0, SavePeriodMs() / 1000.0 - (engine::Clock::Realtime() - passStart)));
   }
 }
 

@@ -77,6 +77,10 @@ void Engine::Step(float dt) {
   if (Clock::IsVirtual()) Clock::Advance(dt);
   Time::BeginFrame(dt);
   Input::Apply();
+  // A frame on the virtual clock takes no real time, so work handed to a worker is waited for at both ends
+  // of a frame: what a frame started is done when it ends (its answer comes with the next frame's queue),
+  // however busy the machine is, and such runs play the same every time.
+  if (Clock::IsVirtual()) Tasks::WaitForWorkers();
   Tasks::FireTimers();
   MainThread::Drain();
   while (Time::NextFixedStep()) {
@@ -98,6 +102,7 @@ void Engine::Step(float dt) {
   WorldAccess::FlushDestroyQueue();
   SceneManager::Tick();
   Application::ProcessQuit();
+  if (Clock::IsVirtual()) Tasks::WaitForWorkers();
 }
 
 void Engine::StepFrames(int frames, float dt) {

@@ -114,9 +114,13 @@ FileResult WriteFile(const std::string& path, std::string_view text) {
 // link under a temporary name, renamed over the old backup. File systems without hard links get a copy.
 FileResult KeepBackup(const std::string& destination, const std::string& backup) {
   const std::string temp = backup + ".replacing";
-  if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
-    return Fail("unlink", temp, errno);  // a crash's leftover
-  if (::link(destination.c_str(), temp.c_str()) != 0) {
+  int linked = ::link(destination.c_str(), temp.c_str());
+  if (linked != 0 && errno == EEXIST) {
+    // A crash's leftover: only then is there anything to remove first.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return Fail("unlink", temp, errno);
+    linked = ::link(destination.c_str(), temp.c_str());
+  }
+  if (linked != 0) {
     int err = errno;
     if (err != EPERM && err != EXDEV && err != EOPNOTSUPP && err != EMLINK) return Fail("link", temp, err);
     std::optional<std::string> old = Files::ReadAllText(destination);
@@ -197,7 +201,7 @@ FileResult Files::WriteAllText(const std::string& path, std::string_view text) {
 }
 
 FileResult Files::Replace(const std::string& source, const std::string& destination,
-                          const std::string& backup) {
+                          const std::string& backup, FolderSync sync) {
   if (FileResult r = CheckFault("replace", destination); !r.Ok()) return r;
   // A missing source must fail before the backup moves: rotating it for a replace that cannot happen would
   // throw the older backup away.
@@ -212,6 +216,7 @@ FileResult Files::Replace(const std::string& source, const std::string& destinat
   if (::rename(source.c_str(), destination.c_str()) != 0) return Fail("rename", source, errno);
 
   // The renames are atomic but only durable once their folders are synced.
+  if (sync == FolderSync::Later) return {};
   const std::string folder = ParentOf(destination);
   if (FileResult r = FsyncDirectory(folder); !r.Ok()) return r;
   if (hadDestination && !backup.empty() && ParentOf(backup) != folder)

@@ -40,9 +40,11 @@ class Files {
   // file becomes `backup` (a stale backup is overwritten). At every instant a complete destination exists
   // if one existed before. When `destination` does not exist, an existing backup is left alone. On failure
   // `destination` and `source` are as they were (the backup may already hold the old copy), except when only
-  // the closing folder sync fails: then the file was replaced, perhaps not durably.
+  // the closing folder sync fails: then the file was replaced, perhaps not durably. FolderSync::Later leaves
+  // that sync to the caller, who replaces a batch of files in one folder and syncs it once (FsyncDirectory).
+  enum class FolderSync { Now, Later };
   static FileResult Replace(const std::string& source, const std::string& destination,
-                            const std::string& backup);
+                            const std::string& backup, FolderSync sync = FolderSync::Now);
   static FileResult Delete(const std::string& path);
 
   // --- Queries ---

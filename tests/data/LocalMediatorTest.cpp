@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/LocalMediator.h"
@@ -249,7 +251,7 @@ TEST_P(LocalWriteFailureTest, RaisesOnErrorOnceKeepsThatSlotDirtyAndWritesTheOth
     return path == failing ? fault : engine::FileError::None;
   });
 
-  Frames(61);
+  Frames(62);  // the pass's outcome reaches the main thread from its queue, after its files are down
   EXPECT_EQ(errors, (std::vector<Progress::ErrorType>{c.raised}));
   EXPECT_EQ(SlotFiles(),
             (std::vector<std::string>{"global.slot", "granary.slot", "quests.slot", "spire.slot"}));
@@ -274,6 +276,65 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LocalWriteFailureTest,
                                            WriteFailure{engine::FileError::Other,
                                                         Progress::ErrorType::Unknown, LogLevel::Error}),
                          [](const auto& info) { return std::string(engine::ToString(info.param.fault)); });
+
+TEST_F(LocalMediatorTest, APassWritesItsFilesOnAWorkerAndSettlesItsSlotsOnTheMainThread) {
+  Progress& p = Model();
+  LocalMediator local;
+  auto state = std::make_shared<Progress::State>(Progress::StateSource::Local, 0);
+  state->Global().money[0] = 77;
+  state->TryGetBuilding("spire")->decorBits = 5;
+  for (const auto& [name, slot] : state->Slots()) slot->SetDirty();
+  std::vector<std::thread::id> writers;  // only the main thread reads it, after the worker is idle
+  engine::Files::SetWriteFault([&](const std::string&) {
+    writers.push_back(std::this_thread::get_id());
+    return engine::FileError::None;
+  });
+  int errors = 0;
+  p.OnError.AddListener([&](Progress::ErrorType) { ++errors; });
+
+  engine::Task<> pass = local.Save(state);
+  EXPECT_FALSE(pass.IsDone()) << "the main thread does not wait for the disk";
+  EXPECT_TRUE(state->Global().IsDirty(0));
+  // The worker's answer is queued for the main thread, which resumes the pass from its queue.
+  ASSERT_TRUE(StepUntil([&] { return pass.IsDone(); }, 2));
+  EXPECT_FALSE(pass.IsFaulted());
+  // Every file operation ran off the main thread, two per slot (the buffer and the replace).
+  EXPECT_EQ(writers.size(), 2 * state->Slots().size());
+  for (std::thread::id id : writers) EXPECT_NE(id, std::this_thread::get_id());
+  for (const auto& [name, slot] : state->Slots()) {
+    EXPECT_FALSE(slot->IsDirty(0)) << name;
+    EXPECT_EQ(ReadData(name + ".slot"), kBom + slot->ToString()) << name;
+  }
+  EXPECT_EQ(local.LastSavedSlotNames().size(), state->Slots().size());
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(LogCount(LogLevel::Error, ""), 0);
+}
+
+TEST_F(LocalMediatorTest, AQuitsSaveWaitsForAPassOnTheWorkerSoTheNewerDocumentIsTheOneKept) {
+  Model();
+  LocalMediator local;
+  auto state = std::make_shared<Progress::State>(Progress::StateSource::Local, 0);
+  state->Global().money[0] = 1;
+  state->Global().SetDirty();
+  // The older pass is slowed on its worker, so the quit's save surely overtakes it unless it waits.
+  engine::Files::SetWriteFault([](const std::string&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return engine::FileError::None;
+  });
+  engine::Task<> older = local.Save(state);
+  ASSERT_FALSE(older.IsDone());
+  state->Global().money[0] = 2;
+  state->Global().SetDirty();
+  local.SaveNow(*state);
+  const std::string newest = kBom + state->Global().ToString();
+  EXPECT_EQ(ReadData("global.slot"), newest);
+  EXPECT_FALSE(state->Global().IsDirty(0));
+  ASSERT_TRUE(StepUntil([&] { return older.IsDone(); }, 2));
+  // The older pass's outcome arriving later changes neither the file nor the slot's bit.
+  EXPECT_EQ(ReadData("global.slot"), newest);
+  EXPECT_NE(ReadData("global.backup"), newest);
+  EXPECT_FALSE(state->Global().IsDirty(0));
+}
 
 TEST_F(LocalMediatorTest, DeletingTheLocalCopyStopsItsLoopAndErasesOnlySlotFiles) {
   WriteData("global.slot", R"({"money":[5.0,5.0]})");

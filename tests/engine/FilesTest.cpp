@@ -92,6 +92,8 @@ TEST_F(FilesTest, ReplaceKeepsTheReplacedFileAsBackup) {
     std::optional<std::string> destination, backup;  // before; none means absent
     bool keepBackup;
     std::optional<std::string> expectedBackup;
+    std::optional<std::string> leftover = std::nullopt;  // a crash's temporary link beside the backup
+    Files::FolderSync sync = Files::FolderSync::Now;
   };
   const Case cases[] = {
       {"first backup", "v1", std::nullopt, true, "v1"},
@@ -99,6 +101,8 @@ TEST_F(FilesTest, ReplaceKeepsTheReplacedFileAsBackup) {
       {"no destination keeps the old backup", std::nullopt, "v0", true, "v0"},
       {"no destination, no backup", std::nullopt, std::nullopt, true, std::nullopt},
       {"backup not wanted", "v1", std::nullopt, false, std::nullopt},
+      {"a crash's leftover link gives way", "v2", "v0", true, "v2", "half"},
+      {"the folder sync left to the caller", "v2", "v0", true, "v2", std::nullopt, Files::FolderSync::Later},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -110,8 +114,9 @@ TEST_F(FilesTest, ReplaceKeepsTheReplacedFileAsBackup) {
     Put(source, "new");
     if (c.destination) Put(destination, *c.destination);
     if (c.backup) Put(backup, *c.backup);
+    if (c.leftover) Put(backup + ".replacing", *c.leftover);
 
-    FileResult r = Files::Replace(source, destination, c.keepBackup ? backup : "");
+    FileResult r = Files::Replace(source, destination, c.keepBackup ? backup : "", c.sync);
     ASSERT_TRUE(r.Ok()) << r.message;
     EXPECT_EQ(Get(destination), "new");
     EXPECT_EQ(Get(backup), c.expectedBackup);

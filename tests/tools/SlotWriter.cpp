@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
     mvtest::SlotStamp::Stamp(*state, n);
     Say("begin " + std::to_string(n));
     engine::Task<> save = local.Save(state);
+    // The pass's file work is on a worker; the next frame on the virtual clock takes its answer.
+    for (int frame = 0; frame < 10 && !save.IsDone(); ++frame) engine::Engine::Step(0);
     if (!save.IsDone() || save.IsFaulted()) return 5;
     for (const auto& [name, slot] : state->Slots())
       if (slot->IsDirty(0)) return 6;  // a write failed
