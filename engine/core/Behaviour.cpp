@@ -39,6 +39,8 @@ void RunDueDelayedCalls() {
       action();
     } catch (const std::exception& e) {
       Log::Error(Format("Delayed call '{0}' failed: {1}", it->key, e.what()));
+    } catch (...) {
+      Log::Error(Format("Delayed call '{0}' failed: an exception that is not a std::exception", it->key));
     }
   }
   calls.remove_if([](const DelayedCall& c) { return c.cancelled || !Object::IsAlive(c.owner); });

@@ -1,6 +1,7 @@
 #include "engine/core/MainThread.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -15,6 +16,11 @@ struct Queue {
   std::vector<std::pair<unsigned, std::function<void()>>> items;
   std::atomic<unsigned> generation{1};
   std::thread::id mainId = std::this_thread::get_id();
+#ifdef NDEBUG
+  std::atomic<bool> abortOffMain{false};
+#else
+  std::atomic<bool> abortOffMain{true};
+#endif
 };
 Queue& Q() {
   static Queue q;
@@ -42,12 +48,22 @@ void MainThread::Drain() {
       action();
     } catch (const std::exception& e) {
       Log::Error(std::string("Main-thread action failed: ") + e.what());
+    } catch (...) {
+      Log::Error("Main-thread action failed: an exception that is not a std::exception");
     }
   }
 }
 
 bool MainThread::IsMainThread() { return std::this_thread::get_id() == Q().mainId; }
 void MainThread::BindToCurrentThread() { Q().mainId = std::this_thread::get_id(); }
+
+void MainThread::Assert(const char* what) {
+  if (IsMainThread()) return;
+  Log::Error(Format("{0} off the main thread: objects, events and tasks belong to the main thread", what));
+  if (Q().abortOffMain.load()) std::abort();
+}
+
+void MainThread::SetAbortOffMainThread(bool abort) { Q().abortOffMain.store(abort); }
 
 void MainThread::Reset() {
   auto& q = Q();

@@ -12,6 +12,10 @@ class MainThread {
   static void Drain();                             // main thread, once per frame
   static bool IsMainThread();
   static void BindToCurrentThread();
+  // Objects, events and tasks are not thread-safe; a call from another thread is logged naming `what`
+  // (and aborts where aborting is on, by default in debug builds), rather than corrupting state rarely.
+  static void Assert(const char* what);
+  static void SetAbortOffMainThread(bool abort);
   // Drops queued actions and bumps the generation, so a late post from a previous test world is ignored.
   static void Reset();
   static size_t Pending();

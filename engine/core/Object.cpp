@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/MainThread.h"
 #include "engine/io/Log.h"
 
 namespace engine {
@@ -36,6 +37,7 @@ const TypeInfo& Object::StaticType() {
 }
 
 Object::Object() {
+  MainThread::Assert("Making an engine object");
   auto& r = R();
   uint32_t slot;
   if (!r.free.empty()) {

@@ -61,6 +61,8 @@ void RunAfterFirstSceneLoadCallbacks() {
       callback();
     } catch (const std::exception& e) {
       Log::Error(std::string("A run-after-first-scene callback failed: ") + e.what());
+    } catch (...) {
+      Log::Error("A run-after-first-scene callback failed: an exception that is not a std::exception");
     }
   }
 }
@@ -79,6 +81,8 @@ void RunBeforeFirstSceneLoadCallbacks() {
       callback();
     } catch (const std::exception& e) {
       Log::Error(std::string("A run-before-first-scene callback failed: ") + e.what());
+    } catch (...) {
+      Log::Error("A run-before-first-scene callback failed: an exception that is not a std::exception");
     }
   }
 }

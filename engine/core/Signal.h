@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/MainThread.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -72,6 +73,7 @@ template <class... A> class Listeners {
 
  protected:
   void Raise(A... args) {
+    MainThread::Assert("Raising an event");
     const size_t n = entries_.size();
     // A listener may throw: the depth must come back, or the list would never be compacted again.
     struct Walk {

@@ -45,6 +45,7 @@ struct TaskStateBase {
   }
   std::vector<std::function<void()>> continuations;
   void Complete() {
+    MainThread::Assert("Completing a task");
     done = true;
     auto list = std::move(continuations);
     continuations.clear();
