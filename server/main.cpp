@@ -13,6 +13,7 @@
 
 #include "engine/io/Files.h"
 #include "engine/io/Settings.h"
+#include "server/AnalyticsCollector.h"
 #include "server/BackendEndpoints.h"
 #include "server/CurrencyEndpoint.h"
 #include "server/EuCheckEndpoint.h"
@@ -28,7 +29,7 @@ constexpr const char* kUsage =
     "                        [--db PATH] [--server-key KEY] [--session-secret-file FILE]\n"
     "                        [--session-seconds S]\n"
     "                        [--tables-dir DIR] [--eu-country CODE] [--fail-page TEXT]\n"
-    "                        [--currency-key KEY]\n"
+    "                        [--currency-key KEY] [--analytics-key SERVICE=KEY ...] [--analytics-db PATH]\n"
     "  --host H            address to listen on (default 127.0.0.1)\n"
     "  --port N            port, 0 picks a free one (default 0)\n"
     "  --cert/--key FILE   serve HTTPS with this PEM certificate and key (both or neither)\n"
@@ -46,8 +47,14 @@ constexpr const char* kUsage =
     "  --session-seconds S how long a session lasts (default 7200)\n"
     "  --tables-dir DIR    serves the tables in DIR at /tables/NAME (default: the game's assets/Tables)\n"
     "  --eu-country CODE   the country the EU check at /iseu.php answers for (default US, outside the law)\n"
-    "  --currency-key KEY  the access key the rates at /currency/DATE/ ask for (default: the CurrencyAccessKey\n"
-    "                      setting; none refuses every request)\n";
+    "  --currency-key KEY  the access key the rates at /currency/DATE/ ask for (default: the "
+    "CurrencyAccessKey\n"
+    "                      setting; none refuses every request)\n"
+    "  --analytics-key SERVICE=KEY  the key the collector at /analytics/SERVICE asks of that analytics "
+    "service\n"
+    "                      (product-analytics, attribution, social, app-analytics); one flag per service\n"
+    "                      (default: the AnalyticsCollectorKeys setting, \"SERVICE=KEY,SERVICE=KEY\")\n"
+    "  --analytics-db PATH the collector's SQLite database (default: in memory, gone at exit)\n";
 
 struct Flags {
   mirthvale::server::ServerOptions server;
@@ -63,6 +70,7 @@ struct Flags {
   std::string euCountry = mirthvale::server::EuCheckEndpoint::kDefaultCountry;
   std::string failPage;
   mirthvale::server::CurrencyOptions currency;
+  mirthvale::server::CollectorOptions collector;
 };
 
 bool ParseInt(std::string_view text, int& out) {
@@ -99,7 +107,9 @@ std::string Parse(int argc, char** argv, Flags& f) {
                                                 "--tables-dir",
                                                 "--eu-country",
                                                 "--fail-page",
-                                                "--currency-key"};
+                                                "--currency-key",
+                                                "--analytics-key",
+                                                "--analytics-db"};
     if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) == std::end(kValueFlags)) {
       return "unknown flag " + std::string(flag);
     }
@@ -143,6 +153,11 @@ std::string Parse(int argc, char** argv, Flags& f) {
       f.euCountry = value;
       ok = value.size() == 2 && std::isalpha(static_cast<unsigned char>(value[0])) &&
            std::isalpha(static_cast<unsigned char>(value[1]));
+    } else if (flag == "--analytics-key") {
+      ok = mirthvale::server::AnalyticsCollector::ParseKeyFlag(std::string(value), f.collector.keys);
+    } else if (flag == "--analytics-db") {
+      f.collector.dbPath = value;
+      ok = !value.empty();
     } else if (flag == "--currency-key") {
       f.currency.accessKey = value;
       ok = !value.empty();
@@ -151,6 +166,8 @@ std::string Parse(int argc, char** argv, Flags& f) {
     } else if (flag == "--session-seconds") {
       ok = ParseDouble(value, f.backend.sessionSeconds) && f.backend.sessionSeconds > 0;
     }
+    if (!ok && (flag == "--analytics-key" || flag == "--currency-key"))
+      return "bad value for " + std::string(flag);
     if (!ok) return "bad value \"" + std::string(value) + "\" for " + std::string(flag);
   }
   if (f.server.certFile.empty() != f.server.keyFile.empty()) return "--cert and --key go together";
@@ -172,6 +189,21 @@ int main(int argc, char** argv) {
   flags.backend.serverKey = engine::Settings::Get("BackendServerKey", flags.backend.serverKey);
   flags.backend.sessionSecret = engine::Settings::Get("BackendSessionSecret");
   flags.currency.accessKey = engine::Settings::Get(mirthvale::server::CurrencyEndpoint::kSettingAccessKey);
+  // "SERVICE=KEY,SERVICE=KEY": the collector's keys without putting them on a command line.
+  {
+    const std::string keys = engine::Settings::Get("AnalyticsCollectorKeys");
+    size_t start = 0;
+    while (start < keys.size()) {
+      size_t end = keys.find(',', start);
+      if (end == std::string::npos) end = keys.size();
+      if (!mirthvale::server::AnalyticsCollector::ParseKeyFlag(keys.substr(start, end - start),
+                                                               flags.collector.keys)) {
+        std::fprintf(stderr, "mirthvale-server: the AnalyticsCollectorKeys setting is not SERVICE=KEY,...\n");
+        return 2;
+      }
+      start = end + 1;
+    }
+  }
   if (std::string problem = Parse(argc, argv, flags); !problem.empty()) {
     std::fprintf(stderr, "mirthvale-server: %s\n%s", problem.c_str(), kUsage);
     return 2;
@@ -203,6 +235,8 @@ int main(int argc, char** argv) {
   mirthvale::server::TablesEndpoint::Register(server, flags.tablesDir);
   mirthvale::server::EuCheckEndpoint::Register(server, flags.euCountry);
   mirthvale::server::CurrencyEndpoint::Register(server, flags.currency);
+  mirthvale::server::AnalyticsCollector collector(server, flags.collector);
+  if (!collector.Ok()) return 1;
   mirthvale::server::BackendEndpoints backend(server, flags.backend);
   if (!backend.Ok()) return 1;
   server.SetDelay(flags.delay);

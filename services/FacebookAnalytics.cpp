@@ -54,6 +54,7 @@ void FacebookAnalytics::InitCallback() {
 }
 
 void FacebookAnalytics::LogEvent(const std::string& name, const AnalyticsParameters& parameters) {
+  if (!collects_) return;
   try {
     Client().LogAppEvent(name, 0.0, Support::ToClient(parameters, kService));
   } catch (const std::exception&) {
@@ -85,7 +86,7 @@ void FacebookAnalytics::SendEvent(const std::string& name, const std::string& p1
 void FacebookAnalytics::TrackRevenue(const std::string&, double revenue, const std::string& currency,
                                      const std::string& title, const std::string&) {
   if (title == "af_rewarded") RewardedMilestone();
-  if (Support::DropsNonFinite(revenue, kService, "the advert revenue")) return;
+  if (!collects_ || Support::DropsNonFinite(revenue, kService, "the advert revenue")) return;
   try {
     Client().LogPurchase(revenue, currency, {{"ad_type", title}});
   } catch (const std::exception&) {

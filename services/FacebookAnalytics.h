@@ -14,7 +14,8 @@ class FacebookAnalytics final : public AbstractAnalyticsWithImpressionLevel {
 
   AnalyticsNetwork GetType() const override { return AnalyticsNetwork::Facebook; }
   void Init(bool allowPersonalized, bool isNewUser) override;
-  void SetCollectDataAvailable(bool) override {}
+  // A withdrawn consent stops the app events and purchases for the rest of the run.
+  void SetCollectDataAvailable(bool isAvailable) override { collects_ = isAvailable; }
   void SetUserProperties(const AnalyticsParameters&) override {}
   void SetUserProperty(const std::string&, const AnalyticsValue&) override {}
   void SetCustomerUserID(const std::string&) override {}
@@ -41,6 +42,8 @@ class FacebookAnalytics final : public AbstractAnalyticsWithImpressionLevel {
   void LogEvent(const std::string& name, const AnalyticsParameters& parameters);
   void SendOwnEvents();
   void RewardedMilestone();
+
+  bool collects_ = true;
 };
 
 }  // namespace Kelvorin

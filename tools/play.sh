@@ -24,9 +24,8 @@ fi
 # The rates' access key: 32 lower-case hex digits, made once; the server asks for it and the game sends it.
 [ -s "$state/currency-key" ] || (umask 077; openssl rand -hex 16 >"$state/currency-key")
 currency_key=$(tr -d '[:space:]' <"$state/currency-key")
-server_args=(--port 0 --db "$state/backend.sqlite" --session-secret-file "$state/session-secret"
-             --currency-key "$currency_key")
-export MIRTHVALE_CURRENCY_ACCESS_KEY="$currency_key"
+server_args=(--port 0 --db "$state/backend.sqlite" --session-secret-file "$state/session-secret")
+export MIRTHVALE_CURRENCY_ACCESS_KEY="$currency_key"  # read by the server and the game alike
 # The EU check answers for this country (default: one outside the law, so no consent dialog).
 [ -n "${MIRTHVALE_PLAY_EU_COUNTRY:-}" ] && server_args+=(--eu-country "$MIRTHVALE_PLAY_EU_COUNTRY")
 
@@ -46,6 +45,12 @@ export MIRTHVALE_KELVORIN_ID_SETTINGS_FILE="${MIRTHVALE_KELVORIN_ID_SETTINGS_FIL
                 "params": {"admob_interstitial_main": "$(key interstitial)", "admob_rewarded_main": "$(key rewarded)"}}]}
 JSON
 )
+# The analytics collector: each client's key as the id settings hold it; the keys reach the server through
+# its environment, never its command line.
+collector_keys="product-analytics=$(key amplitude),attribution=$(key appsflyer-dev),social=$(key facebook)"
+collector_keys+=",app-analytics=$(key app-analytics)"
+export MIRTHVALE_APP_ANALYTICS_KEY="$(key app-analytics)"
+server_args+=(--analytics-db "$state/analytics.sqlite")
 if [ -s "$state/cert.pem" ] && [ -s "$state/key.pem" ]; then
   server_args+=(--cert "$state/cert.pem" --key "$state/key.pem")
   export MIRTHVALE_BACKEND_CA_FILE="$state/cert.pem"
@@ -54,7 +59,7 @@ else
 fi
 
 server_log=$(mktemp)
-"$build/mirthvale-server" "${server_args[@]}" >"$server_log" 2>&1 &
+MIRTHVALE_ANALYTICS_COLLECTOR_KEYS="$collector_keys" "$build/mirthvale-server" "${server_args[@]}" >"$server_log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; rm -f "$server_log"' EXIT
 for _ in $(seq 1 100); do
@@ -71,6 +76,7 @@ if [ -n "$url" ]; then
   port=${url##*:}
   export MIRTHVALE_BACKEND_SCHEME="${url%%://*}" MIRTHVALE_BACKEND_HOST=127.0.0.1 MIRTHVALE_BACKEND_PORT="${port%%/*}"
   export MIRTHVALE_KELVORIN_API_URL="${MIRTHVALE_KELVORIN_API_URL:-$url}"
+  export MIRTHVALE_ANALYTICS_COLLECTOR_URL="${MIRTHVALE_ANALYTICS_COLLECTOR_URL:-$url}"
   echo "play: local server at $url (its state in $state)"
 else
   echo "play: the local server did not start; playing offline" >&2

@@ -407,3 +407,20 @@ TEST_F(AnalyticsWrappersTest, AppAnalyticsWaitsForItsDependenciesAndStopsWhenCol
 }
 
 }  // namespace
+
+namespace {
+
+// The check's worker finishes while the main thread runs frames; only the main thread touches the wrapper.
+TEST_F(AnalyticsWrappersTest, TheDependencyCheckCompletesOnAWorkerWhileFramesRun) {
+  for (int run = 0; run < 10; ++run) {
+    NextRun();
+    Firebase()->Init(true, true);
+    ASSERT_TRUE(PumpUntil([&] { return Firebase()->app != nullptr; }, 10, 1.f / 240)) << run;
+    Firebase()->SendEvent("played", AnalyticsParameters{{"run", run}});
+    ASSERT_FALSE(App().empty());
+    EXPECT_EQ(App().back().name, "played");
+  }
+  EXPECT_EQ(LogCount("Firebase have inited!"), 10);
+}
+
+}  // namespace
