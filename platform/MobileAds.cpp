@@ -11,6 +11,7 @@
 #include "engine/io/Log.h"
 #include "engine/time/Clock.h"
 #include "engine/util/Random.h"
+#include "platform/MobileAdsPlaceholder.h"
 
 namespace Platform {
 
@@ -281,6 +282,7 @@ void MobileAd::Show() {
     });
     s.Schedule(duration, [self, token] { MobileAdsInternal::FinishShow(self, token, true); });
   }
+  MobileAdsPlaceholder::Install();
   OnMainThread(Leave);
 }
 

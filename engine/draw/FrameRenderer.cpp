@@ -1,5 +1,7 @@
 #include "engine/draw/FrameRenderer.h"
 
+#include <map>
+
 #include "engine/draw/CanvasRenderer.h"
 #include "engine/draw/SceneView.h"
 #include "engine/render/Camera.h"
@@ -26,6 +28,20 @@ void FrameRenderer::RenderToTexture(const Camera& camera, RenderTexture& texture
     }
 }
 
+namespace {
+std::map<std::string, FrameRenderer::Overlay>& Overlays() {
+  static std::map<std::string, FrameRenderer::Overlay> overlays;
+  return overlays;
+}
+}  // namespace
+
+void FrameRenderer::SetOverlay(const std::string& name, Overlay overlay) {
+  if (overlay)
+    Overlays()[name] = std::move(overlay);
+  else
+    Overlays().erase(name);
+}
+
 void FrameRenderer::RenderInto(RgbaImage& screen) {
   screen.Fill({0, 0, 0, 255});
   DepthBuffer depth;
@@ -37,6 +53,7 @@ void FrameRenderer::RenderInto(RgbaImage& screen) {
     SceneView::Draw(*camera, screen, depth);
   }
   CanvasRenderer::Draw(screen);
+  for (auto& [name, overlay] : Overlays()) overlay(screen);
 }
 
 RgbaImage FrameRenderer::RenderScreen() {
