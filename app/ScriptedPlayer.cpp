@@ -22,13 +22,6 @@ namespace App {
 
 namespace {
 
-std::string PathOf(const engine::GameObject* go) {
-  std::string p = go->name();
-  for (engine::Transform* t = go->transform()->parent(); t; t = t->parent())
-    p = t->gameObject()->name() + "/" + p;
-  return p;
-}
-
 // "6s", "250ms", "30f" → seconds or frames; false when it is none of those.
 bool ParseDuration(const std::string& text, float frameTime, float& seconds) {
   auto number = [&](size_t suffix, float& v) {
@@ -68,12 +61,52 @@ bool ParsePoint(const std::string& text, engine::Vector2& p) {
 
 }  // namespace
 
+namespace {
+// The position of an object among its parent's active children; -1 for a root or an inactive object.
+int ActiveIndex(const engine::GameObject* go) {
+  engine::Transform* parent = go->transform()->parent();
+  if (!parent || !go->activeSelf()) return -1;
+  int index = 0;
+  for (int i = 0; i < parent->childCount(); ++i) {
+    engine::GameObject* sibling = parent->GetChild(i)->gameObject();
+    if (sibling == go) return index;
+    if (sibling->activeSelf()) ++index;
+  }
+  return -1;
+}
+
+// Whether the object and its parents end with these path segments ("[N]": the N-th active child).
+bool EndsWith(const engine::GameObject* go, const std::vector<std::string>& segments) {
+  const engine::GameObject* at = go;
+  for (size_t k = segments.size(); k-- > 0;) {
+    if (!at) return false;
+    const std::string& s = segments[k];
+    if (s.size() > 2 && s.front() == '[' && s.back() == ']') {
+      char* end = nullptr;
+      long n = std::strtol(s.c_str() + 1, &end, 10);
+      if (end != s.c_str() + s.size() - 1 || n < 0 || ActiveIndex(at) != n) return false;
+    } else if (at->name() != s) {
+      return false;
+    }
+    engine::Transform* parent = at->transform()->parent();
+    at = parent ? parent->gameObject() : nullptr;
+  }
+  return true;
+}
+}  // namespace
+
 engine::GameObject* ScriptedPlayer::Find(const std::string& path) {
   if (path.empty()) return nullptr;
+  std::vector<std::string> segments;
+  for (size_t from = 0;;) {
+    size_t to = path.find('/', from);
+    segments.push_back(path.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    if (to == std::string::npos) break;
+    from = to + 1;
+  }
   engine::GameObject* inactive = nullptr;
   for (engine::GameObject* go : engine::detail::AllSceneObjects(true)) {
-    std::string full = PathOf(go);
-    if (full != path && !(full.size() > path.size() && full.ends_with("/" + path))) continue;
+    if (!EndsWith(go, segments)) continue;
     if (go->activeInHierarchy()) return go;
     if (!inactive) inactive = go;
   }
@@ -132,6 +165,20 @@ bool ScriptedPlayer::RunLine(const std::string& raw) {
       return Fail("wait takes a time such as 6s, 250ms or 30f");
     Seconds(s);
     return true;
+  }
+  if ((cmd == "wait-for" || cmd == "wait-gone") && args.size() == 2) {
+    float s = 0;
+    if (!ParseDuration(args[1], options_.frameTime, s))
+      return Fail(cmd + " takes a path and a time such as 30s");
+    const bool wanted = cmd == "wait-for";
+    const int most = std::max(0, static_cast<int>(std::lround(s / options_.frameTime)));
+    for (int i = 0;; ++i) {
+      engine::GameObject* go = Find(args[0]);
+      if ((go && go->activeInHierarchy()) == wanted) return true;
+      if (i >= most) break;
+      Frames(1);
+    }
+    return Fail(args[0] + (wanted ? " did not show within " : " was still shown after ") + args[1]);
   }
   if (cmd == "tap" && args.size() == 1) {
     engine::Vector2 p;

@@ -1,6 +1,8 @@
 // Plays a script of a player's actions through the one input feed, on virtual time with a fixed frame
 // time, one command a line ('#' starts a comment):
 //   wait 6s | wait 250ms | wait 30f        let time pass (seconds, milliseconds or frames)
+//   wait-for PATH 30s | wait-gone PATH 30s  let frames pass until the object is shown (or no longer is),
+//                                          failing after the time
 //   tap PATH                               a finger down and up at the centre of the object
 //   hold PATH 2s                           down, held for the time, up
 //   drag X,Y X,Y 0.3s                      down at the first screen point, moved to the second, up
@@ -8,7 +10,9 @@
 //   expect-text PATH TEXT                  the object's text (or its first child text) is exactly TEXT
 //   screenshot NAME                        the current frame as a PNG file (".png" added when missing)
 // A PATH names objects from a root by name, joined with '/'; it may leave out the leading ones
-// ("Menu/Buy" finds "Canvas/Menu/Buy"). Screen points are pixels from the lower-left corner.
+// ("Menu/Buy" finds "Canvas/Menu/Buy"); a segment "[N]" stands for the N-th active child of the one before
+// ("Content/[0]/Buy" is the buy button of the first row shown). Screen points are pixels from the lower-left
+// corner.
 #pragma once
 #include <string>
 #include <vector>

@@ -39,11 +39,24 @@ class Gestures : public Behaviour, public IPointerDownHandler, public IPointerUp
   }
 };
 
+// Hides its object after a number of frames.
+class HideAfter : public Behaviour {
+  MV_OBJECT(HideAfter, Behaviour, "Tests.HideAfter")
+ public:
+  int frames = 0;
+
+ protected:
+  void Update() override {
+    if (--frames <= 0) gameObject()->SetActive(false);
+  }
+};
+
 class ScriptedPlayerTest : public mvtest::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
     RegisterType<Gestures>();
+    RegisterType<HideAfter>();
     Screen::SetResolution(200, 300);
     auto* panel = AddRect("Panel", {0, 0, 200, 300});
     button = Add<Button>("Buy", {20, 20, 80, 40}, panel);
@@ -88,6 +101,24 @@ screenshot after-buying
   EXPECT_GT(player.framesRun(), 30 + 120 + 18);
 }
 
+// "[N]" names the N-th shown child; the waits let frames pass only as long as they must.
+TEST_F(ScriptedPlayerTest, PathsCountShownChildrenAndWaitsEndWhenTheScreenChanges) {
+  auto* list = AddRect("List", {0, 0, 200, 300}, Find("Panel")->transform());
+  for (int i = 0; i < 3; ++i) AddRect("Row", {0, 0, 10, 10}, list);
+  list->GetChild(0)->gameObject()->SetActive(false);
+  EXPECT_EQ(App::ScriptedPlayer::Find("List/[0]"), list->GetChild(1)->gameObject());
+  EXPECT_EQ(App::ScriptedPlayer::Find("Panel/List/[1]"), list->GetChild(2)->gameObject());
+  EXPECT_EQ(App::ScriptedPlayer::Find("List/[2]"), nullptr);
+  EXPECT_EQ(App::ScriptedPlayer::Find("List/[x]"), nullptr);
+  App::ScriptedPlayer player;
+  ASSERT_TRUE(player.Run("wait-for List/[1] 1s"));
+  EXPECT_EQ(player.framesRun(), 0);
+  list->gameObject()->AddComponent<HideAfter>()->frames = 20;
+  ASSERT_TRUE(player.Run("wait-gone List/[0] 1s"));
+  EXPECT_EQ(player.framesRun(), 20);
+  EXPECT_FALSE(list->gameObject()->activeSelf());
+}
+
 TEST_F(ScriptedPlayerTest, ABadLineStopsTheRunWithItsNumber) {
   struct Case {
     const char* script;
@@ -100,6 +131,9 @@ TEST_F(ScriptedPlayerTest, ABadLineStopsTheRunWithItsNumber) {
       {"drag 1,2 3 1s", "Script line 1: drag takes two points"},
       {"dance", "Script line 1: cannot read \"dance\""},
       {"hold Buy -2s", "Script line 1: hold takes a time"},
+      {"wait-gone Label 10f", "Script line 1: Label was still shown after 10f"},
+      {"wait-for Panel/Nothing 5f", "Script line 1: Panel/Nothing did not show within 5f"},
+      {"wait-for Label", "Script line 1: cannot read"},
   };
   for (const Case& c : cases) {
     App::ScriptedPlayer player;
