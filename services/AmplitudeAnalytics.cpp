@@ -39,6 +39,8 @@ template <class F> void AmplitudeAnalytics::Call(F&& f) {
   }
 }
 
+std::string AmplitudeAnalytics::DeviceId() { return Client().DeviceId(); }
+
 void AmplitudeAnalytics::Init(bool allowPersonalized, bool) {
   const std::string platformKey = KelvorinIDChecker::GetTokenByName("amplitude_platform");
   const std::string key = platformKey.empty() ? KelvorinIDChecker::GetTokenByName("amplitude") : platformKey;

@@ -39,6 +39,8 @@ class AmplitudeAnalytics final : public AbstractAnalyticsWithImpressionLevel {
   void TrackPurchase(const PurchasedProduct& product) override;
 
   int DaysOfPlaying();
+  // The product-analytics client's device id (kept in the data folder), for the player's support reports.
+  static std::string DeviceId();
 
  private:
   void SetPlayingDays();

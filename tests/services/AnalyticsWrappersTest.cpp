@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,9 @@ TEST_F(AnalyticsWrappersTest, TheFanOutReachesTheRealServices) {
   EXPECT_FALSE(Platform::ProductAnalyticsClient::Instance().TracksSessionEvents());
   EXPECT_FALSE(Platform::ProductAnalyticsClient::Instance().Logging());
   EXPECT_EQ(Platform::SocialClient::Instance().Locale(), "en_US");
+  EXPECT_EQ(Kelvorin::AmplitudeAnalytics::DeviceId(),
+            Platform::ProductAnalyticsClient::Instance().DeviceId());
+  EXPECT_TRUE(std::filesystem::exists(dataDir / Platform::ProductAnalyticsClient::kDeviceFile));
 }
 
 TEST_F(AnalyticsWrappersTest, AMissingKeyLeavesItsWrapperUnstartedAndItsEventsDropped) {
