@@ -23,9 +23,11 @@
 #include "data/UserController.h"
 #include "data/VibratorPresets.h"
 #include "engine/core/SceneManager.h"
+#include "foundation/SyncedClock.h"
 
 namespace Data {
 void RegisterDataTypes() {
+  Common::SyncedClock::SetSource(&SyncTime::SyncedTime);
   engine::RegisterType<Balance>();
   engine::RegisterType<Buildings>();
   engine::RegisterType<Boosts::IncomeRate>();

@@ -127,6 +127,11 @@ std::string NumberFormat::General(double value, int digits) const {
 
 std::string NumberFormat::Integer(int64_t value) const { return std::to_string(value); }
 
+std::string NumberFormat::Percent(double fraction, int decimals) const {
+  std::string digits = Fixed(fraction * 100, decimals);
+  return decimalSeparator_ == "." ? digits + "%" : digits + "\u00A0%";
+}
+
 std::string NumberFormat::Grouped(int64_t value) const {
   std::string digits = std::to_string(value);
   size_t start = digits[0] == '-' ? 1 : 0;

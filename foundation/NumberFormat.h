@@ -28,6 +28,9 @@ class NumberFormat {
   std::string Integer(int64_t value) const;
   // "#,0": digits in groups of three.
   std::string Grouped(int64_t value) const;
+  // "P<decimals>" of a fraction: times 100, fixed point, with the culture's percent sign ("50%" where the
+  // decimal separator is a point, "50 %" with a no-break space elsewhere).
+  std::string Percent(double fraction, int decimals) const;
 
   static const NumberFormat& Invariant();
   // The culture of a language, as its devices set it; Unknown is the invariant culture.

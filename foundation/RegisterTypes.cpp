@@ -4,11 +4,13 @@
 #include "foundation/Capturable.h"
 #include "foundation/Example.h"
 #include "foundation/HoldableButton.h"
+#include "foundation/ImageFillFollower.h"
 #include "foundation/JustBehaviour.h"
 #include "foundation/LocalizeImage.h"
 #include "foundation/LocalizeText.h"
 #include "foundation/MessageModal.h"
 #include "foundation/MissNote.h"
+#include "foundation/ProgressBar.h"
 #include "foundation/ModalInput.h"
 #include "foundation/QuestionMessageModal.h"
 #include "foundation/RandomImageSelection.h"
@@ -17,6 +19,7 @@
 #include "foundation/RoutineBehaviour.h"
 #include "foundation/SimpleRaycaster.h"
 #include "foundation/StateColors.h"
+#include "foundation/Timer.h"
 #include "foundation/ToggleHandler.h"
 #include "foundation/UIGradient.h"
 
@@ -38,6 +41,9 @@ void RegisterFoundationTypes() {
   engine::RegisterType<UI::MissNote>();
   engine::RegisterType<UI::HoldableButton>();
   engine::RegisterType<UI::AnimationButton>();
+  engine::RegisterType<Timer>();
+  engine::RegisterType<UI::ProgressBar>();
+  engine::RegisterType<UI::ImageFillFollower>();
   engine::RegisterType<UI::ToggleHandler>();
   engine::RegisterType<UI::RandomImageSelection>();
   engine::RegisterType<UI::StateColors>();

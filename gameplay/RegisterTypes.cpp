@@ -13,6 +13,7 @@
 #include "gameplay/GameplayCamera.h"
 #include "gameplay/GameplayController.h"
 #include "gameplay/IncomeController.h"
+#include "gameplay/LevelController.h"
 #include "gameplay/LookAtCamera.h"
 #include "gameplay/ObscureController.h"
 #include "gameplay/SceneWatchdog.h"
@@ -20,6 +21,7 @@
 namespace Gameplay {
 void RegisterGameplayTypes() {
   engine::RegisterType<BuildableBricks>();
+  engine::RegisterType<LevelController>();
   engine::RegisterType<BuildableSlice>();
   engine::RegisterType<BuildableAnimation>();
   engine::RegisterType<BuildDependency>();
