@@ -17,6 +17,8 @@
 #include "ui/Header.h"
 #include "ui/Loading.h"
 #include "ui/Menu/MenuTab.h"
+#include "ui/RectResizer.h"
+#include "ui/SplitScreen.h"
 
 namespace {
 
@@ -188,6 +190,30 @@ TEST_F(UIControllerTest, TheLookThroughToggleAndTheStoredSettingFollowEachOther)
   EXPECT_FALSE(Gameplay::ObscureController::LookThrough());
   Gameplay::ObscureController::Instance()->SetLookThrough(true);
   EXPECT_TRUE(toggle->isOn());
+}
+
+// The split screen fills what the menu panel leaves below the header, following the panel as it resizes.
+TEST_F(UIControllerTest, TheSplitScreenFillsTheRoomTheMenuLeaves) {
+  StartGame();
+  auto* split = engine::FindObjectOfType<UI::SplitScreen>();
+  ASSERT_NE(split, nullptr);
+  UI::RectResizer* panel = GameMenu()->ResizeController();
+  auto* rect = split->rectTransform();
+  const float H = rect->parent() ? dynamic_cast<engine::RectTransform*>(rect->parent())->rect().height : 0;
+  ASSERT_FLOAT_EQ(H, 1920);
+  const float header = 150;
+  for (int preset : {2, 0, 1}) {
+    SCOPED_TRACE(preset);
+    panel->SetPresetIndex(preset, true);
+    Frames(5);  // while it moves the split screen follows
+    EXPECT_NEAR(rect->rect().height, H - panel->RectTransform()->rect().height - header, 0.01f);
+    Frames(30);
+    const float panelHeight = panel->RectTransform()->rect().height;
+    EXPECT_FLOAT_EQ(panelHeight, panel->presets()[static_cast<size_t>(preset)].offsetMax.y);
+    EXPECT_NEAR(rect->rect().height, H - panelHeight - header, 0.01f);
+    // It hangs from the top edge, under the header.
+    EXPECT_NEAR(rect->rect().yMax() + rect->localPosition().y, H / 2 - header, 0.01f);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 #include "tests/support/ScreenTest.h"
+#include "ui/Menu/BuyMultiplierButton.h"
 #include "ui/Menu/Menu.h"
 #include "ui/Menu/MenuBody.h"
 #include "ui/Menu/MenuTab.h"
@@ -314,6 +315,30 @@ TEST_F(MenuTest, NoSectionsNoPresetsOrAVanishedSelectedTabDoNotBreakTheMenu) {
   Frames(20);
   EXPECT_EQ(menu->SelectedTab(), menu->GetTab(TabType::Shop));
   EXPECT_NEAR(Width(menu->GetTab(TabType::Shop)), 1.f, 1e-5);
+}
+
+TEST_F(MenuTest, TheMultiplierButtonCyclesItsListAndShowsTheValue) {
+  WriteAsset("Resources/Tests/Multiplier.json", R"({"gameObject": {"name": "Multiplier", "rect": true,
+    "components": [{"type": "Engine.UI.Image"}, {"type": "Engine.UI.Button"},
+                   {"type": "UI.Menu.BuyMultiplierButton", "text": 2, "multipliers": [1, 10, 100]}],
+    "children": [{"name": "Label", "rect": true, "components": [{"type": "Engine.UI.Text", "id": 2}]}]}})");
+  WriteAsset("Resources/Tests/NoMultipliers.json", R"({"gameObject": {"name": "Plain", "rect": true,
+    "components": [{"type": "UI.Menu.BuyMultiplierButton", "multipliers": []}]}})");
+  auto* go = engine::Instantiate(engine::Resources::Load<engine::GameObject>("Tests/Multiplier"),
+                                 canvas->transform());
+  auto* button = go->GetComponent<UI::Menu::BuyMultiplierButton>();
+  auto* label = Find("Label")->GetComponent<engine::Text>();
+  EXPECT_EQ(label->text(), "x1");
+  std::vector<int> raised;
+  button->OnMultiplierChanged.AddListener([&](int m) { raised.push_back(m); });
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tap(go));
+  EXPECT_EQ(raised, (std::vector<int>{10, 100, 1}));
+  EXPECT_EQ(label->text(), "x1");
+  auto* plain = engine::Instantiate(engine::Resources::Load<engine::GameObject>("Tests/NoMultipliers"),
+                                    canvas->transform())
+                    ->GetComponent<UI::Menu::BuyMultiplierButton>();
+  plain->SwitchMultiplier();
+  EXPECT_EQ(plain->Multiplier(), 1);
 }
 
 }  // namespace
