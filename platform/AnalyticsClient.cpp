@@ -48,6 +48,13 @@ void AnalyticsClient::Record(ClientRecord record) {
   records_.push_back(record);
   if (!engine::Settings::Get(settingCollectorUrl).empty()) {
     pending_.push_back(std::move(record));
+    if (pending_.size() > maxPendingRecords) {
+      if (!warnedFull_)
+        engine::Log::WarningFormat("{0}: the collector is not taking records; the oldest are dropped",
+                                   service_);
+      warnedFull_ = true;
+      pending_.erase(pending_.begin());
+    }
     AnalyticsClientsHost::Get();
   }
 }
@@ -68,6 +75,7 @@ void AnalyticsClient::ResetClient() {
   records_.clear();
   pending_.clear();
   uploading_ = false;
+  warnedFull_ = false;
   ++generation_;
 }
 

@@ -1,8 +1,8 @@
 // What the four analytics client stand-ins share: the record of what each was sent, and the uplink that
 // sends those records as JSON batches to a collector when the setting "AnalyticsCollectorUrl" is set:
 // every few seconds of play, when the application pauses and when it quits. A batch the collector did not
-// take goes back to the front of the queue for the next send. Keys, receipts and signatures are sent but
-// never logged.
+// take goes back to the front of the queue for the next send (the oldest give way past a bound). Keys,
+// receipts and signatures are sent but never logged.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -40,6 +40,8 @@ class AnalyticsClient {
   static constexpr const char* settingCollectorUrl = "AnalyticsCollectorUrl";
   static constexpr double uploadPeriodSeconds = 5;
   static constexpr size_t maxBatchRecords = 200;
+  // While the collector is away the queue keeps the newest records up to this many.
+  static constexpr size_t maxPendingRecords = 5000;
 
   explicit AnalyticsClient(std::string service) : service_(std::move(service)) {}
   virtual ~AnalyticsClient() = default;
@@ -72,6 +74,7 @@ class AnalyticsClient {
   std::vector<ClientRecord> records_;
   std::vector<ClientRecord> pending_;
   bool uploading_ = false;
+  bool warnedFull_ = false;
   unsigned generation_ = 0;
 };
 

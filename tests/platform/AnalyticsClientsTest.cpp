@@ -158,6 +158,25 @@ TEST_F(AnalyticsClientsTest, BatchesGoToTheCollectorWithTheirKeyAndAFailedOneIsK
   EXPECT_EQ(product.PendingUploads(), 0u);
 }
 
+TEST_F(AnalyticsClientsTest, WhileTheCollectorIsAwayOnlyTheNewestRecordsWait) {
+  Collector collector;
+  collector.SetStatus(500);
+  engine::Settings::Set(Platform::AnalyticsClient::settingCollectorUrl, collector.Url());
+  auto& product = ProductAnalyticsClient::Instance();
+  product.SetTrackingSessionEvents(false);
+  product.Init("k");
+  const size_t total = Platform::AnalyticsClient::maxPendingRecords + 7;
+  for (size_t i = 0; i < total; ++i) product.LogEvent("e" + std::to_string(i));
+  EXPECT_EQ(product.PendingUploads(), Platform::AnalyticsClient::maxPendingRecords);
+  EXPECT_EQ(LogCount(engine::LogLevel::Warning, "the oldest are dropped"), 1);
+  collector.SetStatus(200);
+  product.Flush();
+  ASSERT_TRUE(PumpUntil([&] { return collector.Batches().size() == 1; }));
+  engine::JsonDocument doc;
+  ASSERT_TRUE(engine::Json::Parse(collector.Batches()[0].body, doc));
+  EXPECT_STREQ(doc["records"][0]["name"].GetString(), "e7");  // the first seven gave way
+}
+
 TEST_F(AnalyticsClientsTest, WithoutACollectorNothingIsQueued) {
   auto& product = ProductAnalyticsClient::Instance();
   product.Init("k");
