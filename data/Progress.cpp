@@ -276,6 +276,27 @@ void Progress::AddVacantBuilding(const std::string& name) {
   OnVacantBuildingsChanged.Invoke(g->vacantBuildings);
 }
 
+bool Progress::IsPurchaseGranted(const std::string& transactionId) const {
+  const GlobalSlot* g = Global();
+  return g && std::find(g->grantedPurchases.begin(), g->grantedPurchases.end(), transactionId) !=
+                  g->grantedPurchases.end();
+}
+
+void Progress::AddGrantedPurchase(const std::string& transactionId) {
+  GlobalSlot* g = Global();
+  if (!g || IsPurchaseGranted(transactionId)) return;
+  g->grantedPurchases.push_back(transactionId);
+  g->SetDirty();
+}
+
+void Progress::KeepGrantedPurchases(const std::set<std::string>& transactionIds) {
+  GlobalSlot* g = Global();
+  if (!g) return;
+  const size_t before = g->grantedPurchases.size();
+  std::erase_if(g->grantedPurchases, [&](const std::string& id) { return !transactionIds.count(id); });
+  if (g->grantedPurchases.size() != before) g->SetDirty();
+}
+
 int Progress::GetBuildingStep(const std::string& name) const {
   return currentState_ ? GetBuildingStep(name, *currentState_) : 0;
 }

@@ -150,6 +150,12 @@ class Progress : public Common::SingletonAsset<Progress>,
   void AddBoostTokens(BoostType type, int count);  // the count never goes below 0
   void RedeemBoostToken(BoostType type) { AddBoostTokens(type, -1); }
 
+  // --- Store purchases granted (no events): written with the grant, so both reach the disk together ---
+  bool IsPurchaseGranted(const std::string& transactionId) const;
+  void AddGrantedPurchase(const std::string& transactionId);
+  // Forgets every granted purchase not in `transactionIds` (those the store no longer hands over).
+  void KeepGrantedPurchases(const std::set<std::string>& transactionIds);
+
   // --- Quests (no events) ---
   void StartQuest(const std::string& id, int thread, double initialValue);
   // Ids in recording order whose status equals `status` (includeStatus) or differs from it.

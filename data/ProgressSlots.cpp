@@ -72,7 +72,7 @@ void Progress::GlobalSlot::Fields(engine::FieldVisitor& v) {
   v("bankLevel", bankLevel)("moneySoftIncrementLevel", moneySoftIncrementLevel);
   v("dailyBoostNextTime", dailyBoostNextTime)("vacantBuildings", vacantBuildings);
   v("ownedBuildings", ownedBuildings)("temporalBoosts", temporalBoosts)("boostTokens", boostTokens);
-  v("level", level)("tapsForLevel", tapsForLevel);
+  v("level", level)("tapsForLevel", tapsForLevel)("grantedPurchases", grantedPurchases);
 }
 
 // Every accessor indexes the wallet by currency and reads the newest owned building, so a document that

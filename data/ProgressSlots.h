@@ -88,6 +88,8 @@ class Progress::GlobalSlot : public Progress::Slot {
   std::vector<int> boostTokens;  // indexed by BoostType
   int level = 0;
   int tapsForLevel = 0;
+  // Store purchases whose grant this slot holds, so a purchase the store hands over again is not granted twice.
+  std::vector<std::string> grantedPurchases;
 
   // The starting wallet untouched, no bank level, no daily token stamp, nothing won, one building owned,
   // no boosts and no tokens. Level counters and stamps do not count.

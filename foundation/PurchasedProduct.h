@@ -9,6 +9,8 @@ struct PurchasedProduct {
   double localizedPrice = 0;
   std::string isoCurrencyCode;
   std::string receipt;
+  std::string signature;  // the store's signature of the receipt, for revenue checks
+  std::string transactionId;
 };
 
 }  // namespace Kelvorin

@@ -16,7 +16,9 @@
 #include "gameplay/LevelController.h"
 #include "gameplay/LookAtCamera.h"
 #include "gameplay/ObscureController.h"
+#include "gameplay/PromoController.h"
 #include "gameplay/SceneWatchdog.h"
+#include "gameplay/ShopController.h"
 
 namespace Gameplay {
 void RegisterGameplayTypes() {
@@ -37,5 +39,14 @@ void RegisterGameplayTypes() {
   engine::RegisterType<BuildingFinalization>();
   engine::RegisterType<FXManager>();
   engine::RegisterType<BuildingDestroyer>();
+  engine::RegisterType<ShopController>();
+  engine::RegisterType<PromoController>();
+  GameplayController::SetStepInit("Initializing ShopController", [](GameplayController*) {
+    if (ShopController* shop = ShopController::Instance()) shop->Init();
+  });
+  GameplayController::SetStepInit("Initializing PromoController", [](GameplayController*) {
+    if (PromoController* promo = PromoController::Instance())
+      promo->Init(Data::Progress::Instance(), ShopController::Instance());
+  });
 }
 }  // namespace Gameplay

@@ -5,7 +5,9 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/UIEvent.h"
 #include "foundation/IAdsWrapper.h"
+#include "gameplay/ShopController.h"
 #include "services/AdsWrapper.h"
+#include "services/Analytics.h"
 #include "services/AnalyticsManager.h"
 #include "services/CurrencyConverter.h"
 #include "services/DelayShow.h"
@@ -23,6 +25,8 @@ void RegisterServicesTypes() {
   engine::RegisterType<Gameplay::AdsWrapper>();
   // The game's advert door is answered by the wrapper asset, loaded on the first call.
   Common::AdsWrapperLocator::SetLoader([] { Gameplay::AdsWrapper::Instance(); });
+  // The shop's completed and failed purchases reach analytics here.
+  Gameplay::ShopController::SetPurchaseReporter(&Gameplay::Analytics::LogIAP);
   engine::RegisterType<Kelvorin::KelvorinPlugin>();
   engine::RegisterType<Kelvorin::KelvorinAds>();
   engine::RegisterType<Kelvorin::AnalyticsManager>();

@@ -79,7 +79,7 @@ TEST_F(ProgressSlotsTest, ANewStateHoldsTheNewDocumentsInCatalogueOrder) {
             R"("levelComboFinishTime":0.0,"levelUpCountAfterRestart":0,"levelUpRewardVideosAfterRestart":0,)"
             R"("money":[1000.0,10.0],"bankLevel":0,"moneySoftIncrementLevel":0,"dailyBoostNextTime":0.0,)"
             R"("vacantBuildings":[],"ownedBuildings":["towerbase"],"temporalBoosts":[],"boostTokens":[],)"
-            R"("level":0,"tapsForLevel":0})");
+            R"("level":0,"tapsForLevel":0,"grantedPurchases":[]})");
   EXPECT_EQ(s.Quests().ToString(true), R"({"version":7,"_started":[]})");
   EXPECT_EQ(s.TryGetBuilding("granary")->ToString(true),
             R"({"version":7,"level":0,"decorBits":0,"_elements":[]})");
