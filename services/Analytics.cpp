@@ -1,22 +1,12 @@
 #include "services/Analytics.h"
 
-#include "engine/core/Engine.h"
 #include "engine/io/PlayerPrefs.h"
 #include "foundation/KelvorinLocator.h"
+#include "services/AmplitudeAnalytics.h"
 
 namespace Gameplay {
 
 namespace {
-Kelvorin::AnalyticsParameters& RequestedParameters() {
-  static Kelvorin::AnalyticsParameters parameters;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { RequestedParameters() = {}; });
-    return true;
-  }();
-  (void)registered;
-  return parameters;
-}
-
 // An increment that cannot wrap a damaged or huge stored count into a negative one.
 int Incremented(const char* key) {
   const int now = engine::PlayerPrefs::GetInt(key, 0);
@@ -30,11 +20,8 @@ Common::EventOf<Analytics>& Analytics::OnEventLogged() {
 }
 
 void Analytics::LogAdsRequested(const std::string& place) {
-  RequestedParameters() = Kelvorin::AnalyticsParameters{{"place", place}};
-}
-
-const Kelvorin::AnalyticsParameters& Analytics::ImpressionEventDataParameters() {
-  return RequestedParameters();
+  Kelvorin::AmplitudeAnalytics::impressionEventDataParameters() =
+      Kelvorin::AnalyticsParameters{{"place", place}};
 }
 
 void Analytics::IncAdsFor(const std::string& place) {

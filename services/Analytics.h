@@ -21,9 +21,9 @@ class Analytics {
   static Common::EventOf<Analytics>& OnEventLogged();
 
   // ---- Adverts
-  // The spot of the video now requested: the parameters the next advert revenue report carries.
+  // The spot of the video now requested: the parameters the product-analytics wrapper adds to the next
+  // advert revenue it reports.
   static void LogAdsRequested(const std::string& place);
-  static const Kelvorin::AnalyticsParameters& ImpressionEventDataParameters();
   // place + "_ads" + 1, sent as the user property of that name.
   static void IncAdsFor(const std::string& place);
   // AdRewardedCount + 1, sent as "ad_rewarded_count".

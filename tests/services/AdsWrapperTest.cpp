@@ -11,6 +11,7 @@
 #include "engine/io/PlayerPrefs.h"
 #include "engine/time/Clock.h"
 #include "foundation/ModalInput.h"
+#include "services/AmplitudeAnalytics.h"
 #include "services/Analytics.h"
 #include "tests/services/AdsWorld.h"
 #include "tests/services/Toasts.h"
@@ -168,7 +169,9 @@ TEST_F(AdsWrapperTest, AVideoWatchedToTheEndGrantsAndCountsInOrder) {
       },
       Record("closed"));
   EXPECT_EQ(wrapper->InterstitialComboCount(), 0);
-  const Kelvorin::AnalyticsValue* place = Analytics::ImpressionEventDataParameters().Find("place");
+  const auto& requested = Kelvorin::AmplitudeAnalytics::impressionEventDataParameters();
+  ASSERT_TRUE(requested);
+  const Kelvorin::AnalyticsValue* place = requested->Find("place");
   ASSERT_TRUE(place);
   EXPECT_EQ(Kelvorin::ToText(*place), "Collection");
   Play(11);

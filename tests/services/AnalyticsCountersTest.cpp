@@ -2,6 +2,7 @@
 
 #include "engine/io/PlayerPrefs.h"
 #include "platform/KelvApplication.h"
+#include "services/AmplitudeAnalytics.h"
 #include "services/Analytics.h"
 #include "tests/services/AdsWorld.h"
 
@@ -51,8 +52,10 @@ TEST_F(AnalyticsCountersTest, AdvertCountersKeepTheirPreferences) {
   EXPECT_EQ(Analytics::AdRewardedCount(), 1);
   Analytics::LogAdsRequested("IncomeRate");
   Analytics::LogAdsRequested("Collection");
-  ASSERT_EQ(Analytics::ImpressionEventDataParameters().size(), 1u);
-  EXPECT_EQ(Kelvorin::ToText(*Analytics::ImpressionEventDataParameters().Find("place")), "Collection");
+  const auto& requested = Kelvorin::AmplitudeAnalytics::impressionEventDataParameters();
+  ASSERT_TRUE(requested);
+  ASSERT_EQ(requested->size(), 1u);
+  EXPECT_EQ(Kelvorin::ToText(*requested->Find("place")), "Collection");
 }
 
 }  // namespace
