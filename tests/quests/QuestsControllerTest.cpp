@@ -8,6 +8,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "quests/MoneyHardBonus.h"
+#include "quests/QuestsFactory.h"
 #include "tests/quests/QuestsWorld.h"
 
 using Data::QuestStatus;
@@ -70,6 +71,56 @@ TEST_F(QuestsControllerTest, AQuestAlreadyAtItsTargetCompletesAtOnceAndTheChainM
   EXPECT_EQ(quests->GetStatus(*reached), QuestStatus::Complete);
   EXPECT_EQ(Model().GetQuestStatus("reached"), QuestStatus::Complete);
   EXPECT_TRUE(quests->IsFinalizable(*reached));
+}
+
+TEST_F(QuestsControllerTest, ARatioOfExactlyOneLessTwoToTheMinusTwelveIsNotComplete) {
+  Table({});
+  ASSERT_TRUE(Ready(StartQuests()));
+  // Level 0 to 4096: level 4095 is 4095/4096 = 0.999755859375 of the way.
+  Model().SetLevelUp(0);
+  auto quest = Quests::QuestsFactory::Create(
+      {.id = "far", .entity = "PlayerLevel", .targetValue = 4096, .isTargetValueAbsolute = true}, 0);
+  ASSERT_NE(quest, nullptr);
+  int changes = 0;
+  quest->OnChanged.AddListener([&] { changes++; });
+  struct Case {
+    int level;
+    bool complete;
+    float progress;
+  } cases[] = {{2048, false, 0.5f}, {4095, false, 0.999755859375f}, {4096, true, 1.f}, {5000, true, 1.f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Model().SetLevelUp(c.level);
+    EXPECT_EQ(quest->IsComplete(), c.complete);
+    EXPECT_EQ(quest->CompleteProgress(), c.progress);
+  }
+  EXPECT_EQ(changes, 4);
+  // Forced, it is complete whatever its value.
+  Model().SetLevelUp(0);
+  quest->SetForceComplete(true);
+  EXPECT_TRUE(quest->IsComplete());
+  EXPECT_EQ(quest->CompleteProgress(), 1.f);
+  EXPECT_EQ(changes, 6);
+}
+
+TEST_F(QuestsControllerTest, UnknownKindsAndBlankIdsMakeNoQuestAndTheChainPassesThemOver) {
+  Table({R"({"id": "odd", "entity": "NoSuchKind"})", R"({"id": "", "entity": "PlayerLevel"})", Steps("real", 5)});
+  QuestsController* quests = StartQuests();
+  ASSERT_TRUE(Ready(quests));
+  EXPECT_EQ(Running(quests), (std::vector<std::string>{"real"}));
+  EXPECT_EQ(Model().GetQuestStatus("odd"), QuestStatus::Inactive);
+  EXPECT_GE(LogCount(engine::LogLevel::Error, "QuestDescriptor.Id generation is not implemented"), 1);
+  // A reward name that names no boost pays the row's hard money, which is 0 for such a row.
+  auto quest = quests->StartQuest({.id = "named", .entity = "PlayerLevel", .targetValue = 1, .rewardId = "Nothing"},
+                                  0, kNaN);
+  ASSERT_NE(quest, nullptr);
+  ASSERT_NE(dynamic_cast<Quests::MoneyHardBonus*>(quest->Reward()), nullptr);
+  EXPECT_EQ(quest->Reward()->Amount(), 0);
+  auto boosted = quests->StartQuest(
+      {.id = "boosted", .entity = "PlayerLevel", .targetValue = 1, .rewardId = "IncomeRateDouble"}, 0, kNaN);
+  ASSERT_NE(boosted, nullptr);
+  EXPECT_EQ(boosted->Reward()->Amount(), 1);
+  EXPECT_EQ(dynamic_cast<Quests::MoneyHardBonus*>(boosted->Reward()), nullptr);
 }
 
 TEST_F(QuestsControllerTest, AClaimPaysOnceAndAnIncompleteQuestPaysNothing) {
