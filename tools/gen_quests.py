@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the quest table's built-in rows (assets/Resources/Quests/PredefinedQuests.json) from the table the
-local server serves (assets/Tables/Quests.csv), so the game plays the same chain offline and online.
+local server serves (assets/Tables/Quests.csv), so the game plays the same chain offline and online, and puts
+the quest cards' panel (assets/Resources/Quests/QuestsPanel.json) on the game screen (assets/Scenes/Game.json).
    tools/gen_quests.py [ASSETS_DIR]
 The cells are read as the game reads a fetched row: id, buildingIndex, entity, subEntity, targetValue,
 isTargetValueAbsolute, reward (a whole number is hard money, any other text names a boost asset). The table
@@ -64,6 +65,36 @@ def main():
         f.write(",\n".join("        " + json.dumps(d) for d in descriptors))
         f.write("\n    ]\n}\n")
     print(f"gen_quests: {len(descriptors)} quests written to {out}")
+    merge_game_scene(assets)
+
+
+# The quest cards' canvas of the game screen: above the game's own interface, below the loading screen and the
+# dialogs, holding the panel of chain quests exactly as its template is.
+HUD = "QuestsHUD"
+
+
+def merge_game_scene(assets):
+    path = os.path.join(assets, "Scenes", "Game.json")
+    with open(os.path.join(assets, "Resources", "Quests", "QuestsPanel.json"), encoding="utf-8") as f:
+        panel = json.load(f)["gameObject"]
+    hud = {"name": HUD, "rect": True,
+           "components": [{"type": "Engine.UI.Canvas", "sortingOrder": 10, "referenceResolution": [1080, 1920],
+                           "matchWidthOrHeight": 0.5},
+                          {"type": "Engine.UI.GraphicRaycaster"}],
+           "children": [panel]}
+    with open(path, encoding="utf-8") as f:
+        scene = json.load(f)
+    objects = scene.get("objects", [])
+    at = next((i for i, o in enumerate(objects) if o.get("name") == HUD), None)
+    if at is None:
+        # Beside the interface's canvas, so the generators that place their own objects keep theirs.
+        at = next((i + 1 for i, o in enumerate(objects) if o.get("name") == "Loading"), len(objects))
+        objects.insert(at, hud)
+    else:
+        objects[at] = hud
+    scene["objects"] = objects
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(json.dumps(scene, indent=4, ensure_ascii=False) + "\n")
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include "engine/time/Time.h"
 #include "foundation/RoutineBehaviour.h"
 #include "ui/Menu/MenuTab.h"
+#include "ui/UIController.h"
 
 namespace Quests::Entities {
 namespace {
@@ -13,7 +14,12 @@ namespace {
 constexpr float kNoHold = std::numeric_limits<float>::max();
 constexpr float kAnyHold = 0.000244140625f;  // 2^-12 s
 
-UI::Menu::Menu* BottomMenu() { return engine::FindObjectOfType<UI::Menu::Menu>(); }
+// The interface controller's menu; a screen without the controller (a single panel) has its own.
+UI::Menu::Menu* BottomMenu() {
+  if (UI::UIController::IsInstanced())
+    if (UI::Menu::Menu* menu = UI::UIController::Instance()->menu()) return menu;
+  return engine::FindObjectOfType<UI::Menu::Menu>();
+}
 
 }  // namespace
 

@@ -104,15 +104,16 @@ TEST_F(QuestsControllerTest, ARatioOfExactlyOneLessTwoToTheMinusTwelveIsNotCompl
 }
 
 TEST_F(QuestsControllerTest, UnknownKindsAndBlankIdsMakeNoQuestAndTheChainPassesThemOver) {
-  Table({R"({"id": "odd", "entity": "NoSuchKind"})", R"({"id": "", "entity": "PlayerLevel"})", Steps("real", 5)});
+  Table({R"({"id": "odd", "entity": "NoSuchKind"})", R"({"id": "", "entity": "PlayerLevel"})",
+         Steps("real", 5)});
   QuestsController* quests = StartQuests();
   ASSERT_TRUE(Ready(quests));
   EXPECT_EQ(Running(quests), (std::vector<std::string>{"real"}));
   EXPECT_EQ(Model().GetQuestStatus("odd"), QuestStatus::Inactive);
   EXPECT_GE(LogCount(engine::LogLevel::Error, "QuestDescriptor.Id generation is not implemented"), 1);
   // A reward name that names no boost pays the row's hard money, which is 0 for such a row.
-  auto quest = quests->StartQuest({.id = "named", .entity = "PlayerLevel", .targetValue = 1, .rewardId = "Nothing"},
-                                  0, kNaN);
+  auto quest = quests->StartQuest(
+      {.id = "named", .entity = "PlayerLevel", .targetValue = 1, .rewardId = "Nothing"}, 0, kNaN);
   ASSERT_NE(quest, nullptr);
   ASSERT_NE(dynamic_cast<Quests::MoneyHardBonus*>(quest->Reward()), nullptr);
   EXPECT_EQ(quest->Reward()->Amount(), 0);

@@ -62,10 +62,11 @@ class QuestsHudTest : public mvtest::ScreenTest {
         900));
     return quests;
   }
+  // The game screen's own panel of chain quests.
   QuestsPanel* OpenPanel() {
-    auto* go = engine::Instantiate(engine::Resources::Load<engine::GameObject>("Quests/QuestsPanel"),
-                                   canvas->transform());
-    return go ? go->GetComponent<QuestsPanel>() : nullptr;
+    QuestsPanel* panel = engine::FindObjectOfType<QuestsPanel>();
+    EXPECT_NE(panel, nullptr);
+    return panel;
   }
   static QuestView* Card(QuestsPanel* panel, const std::string& id) {
     for (QuestView* v : panel->Views())
