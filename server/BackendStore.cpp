@@ -33,11 +33,16 @@ constexpr const char* kSchema = R"(
     PRIMARY KEY (collection, user_id, key));
 )";
 
-// Finalizes on every path out of a function.
+// A statement of a connection's cache for the length of one use: it is reset and its bindings cleared on
+// every path out, so the next use starts clean.
 class Statement {
  public:
   explicit Statement(sqlite3_stmt* s) : s_(s) {}
-  ~Statement() { sqlite3_finalize(s_); }
+  ~Statement() {
+    if (!s_) return;
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   explicit operator bool() const { return s_ != nullptr; }
@@ -56,6 +61,22 @@ class Statement {
  private:
   sqlite3_stmt* s_;
 };
+
+// Readers open beside the writer; more concurrent reads than this wait for one to be returned.
+constexpr int kMaxReaders = 16;
+
+constexpr const char* kFindDevice =
+    "SELECT users.id, users.username, users.create_time FROM devices JOIN users ON users.id = "
+    "devices.user_id "
+    "WHERE devices.id = ?1";
+
+bool FindDevice(Statement& find, const std::string& deviceId, Account& out, int& rc) {
+  find.Bind(1, deviceId);
+  rc = find.Step();
+  if (rc != SQLITE_ROW) return false;
+  out = {find.Text(0), find.Text(1), find.Int(2)};
+  return true;
+}
 
 // A content hash: the same value always has the same version, a changed one a new version.
 std::string VersionOf(const std::string& value) {
@@ -82,7 +103,31 @@ std::string RandomName() {
 
 }  // namespace
 
-BackendStore::BackendStore(const std::string& path) {
+BackendStore::Connection::~Connection() {
+  for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
+  sqlite3_close(db);
+}
+
+// A connection to read on: one of the store's own readers, or the writer under its lock.
+class BackendStore::Reader {
+ public:
+  explicit Reader(BackendStore& store) : store_(store), own_(store.BorrowReader()) {
+    if (!own_) lock_ = std::unique_lock(store.mutex_);
+  }
+  ~Reader() {
+    if (own_) store_.ReturnReader(std::move(own_));
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  Connection& connection() { return own_ ? *own_ : store_.writer_; }
+
+ private:
+  BackendStore& store_;
+  std::unique_ptr<Connection> own_;
+  std::unique_lock<std::mutex> lock_;
+};
+
+BackendStore::BackendStore(const std::string& path) : path_(path) {
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     openError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -97,81 +142,125 @@ BackendStore::BackendStore(const std::string& path) {
     sqlite3_free(error);
     sqlite3_close(db_);
     db_ = nullptr;
+    return;
   }
+  // Only a file in WAL mode lets readers of their own see what the writer committed beside it.
+  if (Statement mode(Prepare(writer_, "PRAGMA journal_mode")); mode && mode.Step() == SQLITE_ROW)
+    separateReaders_ = mode.Text(0) == "wal";
 }
 
-BackendStore::~BackendStore() { sqlite3_close(db_); }
+BackendStore::~BackendStore() = default;
 
-bool BackendStore::Exec(const char* sql) {
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-  LogFailure(sql);
+bool BackendStore::Exec(Connection& c, const char* sql) {
+  if (sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  LogFailure(c.db, sql);
   return false;
 }
 
-sqlite3_stmt* BackendStore::Prepare(const char* sql) {
+sqlite3_stmt* BackendStore::Prepare(Connection& c, const char* sql) {
+  if (auto it = c.statements.find(sql); it != c.statements.end()) return it->second;
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) {
-    LogFailure(sql);
+  if (sqlite3_prepare_v3(c.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+    LogFailure(c.db, sql);
+    sqlite3_finalize(s);
     return nullptr;
   }
+  c.statements.emplace(sql, s);
   return s;
 }
 
-void BackendStore::LogFailure(const char* what) {
-  engine::Log::ErrorFormat("mirthvale-server: storage failed ({0}): {1}", what, sqlite3_errmsg(db_));
+void BackendStore::LogFailure(sqlite3* db, const char* what) {
+  engine::Log::ErrorFormat("mirthvale-server: storage failed ({0}): {1}", what, sqlite3_errmsg(db));
+}
+
+std::unique_ptr<BackendStore::Connection> BackendStore::BorrowReader() {
+  if (!separateReaders_) return nullptr;
+  {
+    std::unique_lock lock(readersMutex_);
+    readerReturned_.wait(lock, [this] { return !idleReaders_.empty() || openReaders_ < kMaxReaders; });
+    if (!idleReaders_.empty()) {
+      std::unique_ptr<Connection> reader = std::move(idleReaders_.back());
+      idleReaders_.pop_back();
+      return reader;
+    }
+    ++openReaders_;
+  }
+  auto reader = std::make_unique<Connection>();
+  if (sqlite3_open_v2(path_.c_str(), &reader->db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(reader->db, 2000);
+    return reader;
+  }
+  engine::Log::WarningFormat(
+      "mirthvale-server: a reading connection did not open ({0}); reading on the writer",
+      sqlite3_errmsg(reader->db));
+  {
+    std::lock_guard lock(readersMutex_);
+    --openReaders_;
+  }
+  readerReturned_.notify_one();
+  return nullptr;
+}
+
+void BackendStore::ReturnReader(std::unique_ptr<Connection> reader) {
+  {
+    std::lock_guard lock(readersMutex_);
+    idleReaders_.push_back(std::move(reader));
+  }
+  readerReturned_.notify_one();
 }
 
 BackendStore::Lookup BackendStore::FindOrCreateDevice(const std::string& deviceId,
                                                       const std::string& username, bool create, int64_t nowMs,
                                                       Account& out) {
-  std::lock_guard lock(mutex_);
   if (!db_) return Lookup::Failed;
   {
-    Statement find(
-        Prepare("SELECT users.id, users.username, users.create_time FROM devices JOIN users ON users.id = "
-                "devices.user_id "
-                "WHERE devices.id = ?1"));
+    Reader reader(*this);
+    Statement find(Prepare(reader.connection(), kFindDevice));
     if (!find) return Lookup::Failed;
-    find.Bind(1, deviceId);
-    int rc = find.Step();
-    if (rc == SQLITE_ROW) {
-      out = {find.Text(0), find.Text(1), find.Int(2)};
-      return Lookup::Found;
-    }
+    int rc = SQLITE_OK;
+    if (FindDevice(find, deviceId, out, rc)) return Lookup::Found;
     if (rc != SQLITE_DONE) {
-      LogFailure("find device");
+      LogFailure(reader.connection().db, "find device");
       return Lookup::Failed;
     }
   }
   if (!create) return Lookup::Missing;
 
-  if (!Exec("BEGIN IMMEDIATE")) return Lookup::Failed;
   Account account{engine::NewUuid(), username.empty() ? RandomName() : username, nowMs};
-  Statement user(Prepare("INSERT INTO users (id, username, create_time) VALUES (?1, ?2, ?3)"));
-  Statement device(Prepare("INSERT INTO devices (id, user_id) VALUES (?1, ?2)"));
-  if (!user || !device) {
-    Exec("ROLLBACK");
-    return Lookup::Failed;
+  std::lock_guard lock(mutex_);
+  {
+    // Looked for again under the writer's lock: a sign-in of the same device may have made it meanwhile.
+    Statement find(Prepare(writer_, kFindDevice));
+    if (!find) return Lookup::Failed;
+    int rc = SQLITE_OK;
+    if (FindDevice(find, deviceId, out, rc)) return Lookup::Found;
+    if (rc != SQLITE_DONE) {
+      LogFailure(db_, "find device");
+      return Lookup::Failed;
+    }
   }
+  Statement user(Prepare(writer_, "INSERT INTO users (id, username, create_time) VALUES (?1, ?2, ?3)"));
+  Statement device(Prepare(writer_, "INSERT INTO devices (id, user_id) VALUES (?1, ?2)"));
+  if (!user || !device || !Exec(writer_, "BEGIN IMMEDIATE")) return Lookup::Failed;
   user.Bind(1, account.userId);
   user.Bind(2, account.username);
   user.Bind(3, account.createTimeMs);
   int rc = user.Step();
   if (rc != SQLITE_DONE) {
     bool taken = sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE;
-    if (!taken) LogFailure("create user");
-    Exec("ROLLBACK");
+    if (!taken) LogFailure(db_, "create user");
+    Exec(writer_, "ROLLBACK");
     return taken ? Lookup::NameTaken : Lookup::Failed;
   }
   device.Bind(1, deviceId);
   device.Bind(2, account.userId);
   if (device.Step() != SQLITE_DONE) {
-    LogFailure("link device");
-    Exec("ROLLBACK");
+    LogFailure(db_, "link device");
+    Exec(writer_, "ROLLBACK");
     return Lookup::Failed;
   }
-  if (!Exec("COMMIT")) {
-    Exec("ROLLBACK");
+  if (!Exec(writer_, "COMMIT")) {
+    Exec(writer_, "ROLLBACK");
     return Lookup::Failed;
   }
   out = std::move(account);
@@ -179,9 +268,9 @@ BackendStore::Lookup BackendStore::FindOrCreateDevice(const std::string& deviceI
 }
 
 bool BackendStore::UserExists(const std::string& userId) {
-  std::lock_guard lock(mutex_);
   if (!db_) return false;
-  Statement find(Prepare("SELECT 1 FROM users WHERE id = ?1"));
+  Reader reader(*this);
+  Statement find(Prepare(reader.connection(), "SELECT 1 FROM users WHERE id = ?1"));
   if (!find) return false;
   find.Bind(1, userId);
   return find.Step() == SQLITE_ROW;
@@ -189,10 +278,11 @@ bool BackendStore::UserExists(const std::string& userId) {
 
 bool BackendStore::List(const std::string& collection, const std::string& ownerId, bool callerIsOwner,
                         const std::string& afterKey, int limit, Page& out) {
-  std::lock_guard lock(mutex_);
   if (!db_) return false;
+  Reader reader(*this);
   // One row more than the page tells whether another page follows.
   Statement list(Prepare(
+      reader.connection(),
       "SELECT collection, key, user_id, value, version, read, write, create_time, update_time FROM storage "
       "WHERE collection = ?1 AND user_id = ?2 AND key > ?3 AND (?4 OR read = 2) ORDER BY key LIMIT ?5"));
   if (!list) return false;
@@ -221,7 +311,7 @@ bool BackendStore::List(const std::string& collection, const std::string& ownerI
     out.objects.push_back(std::move(o));
   }
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    LogFailure("list");
+    LogFailure(reader.connection().db, "list");
     return false;
   }
   return true;
@@ -230,25 +320,30 @@ bool BackendStore::List(const std::string& collection, const std::string& ownerI
 BackendStore::WriteResult BackendStore::Write(const std::string& userId,
                                               const std::vector<ObjectWrite>& writes, int64_t nowMs,
                                               size_t maxObjects, std::vector<StoredObject>& written) {
-  std::lock_guard lock(mutex_);
   written.clear();
   if (!db_) return WriteResult::Failed;
+  // The versions are hashed before the lock: only the database's work is serialised.
+  std::vector<StoredObject> objects;
+  objects.reserve(writes.size());
+  for (const ObjectWrite& w : writes)
+    objects.push_back({w.collection, w.key, userId, w.value, VersionOf(w.value), w.permissionRead,
+                       w.permissionWrite, nowMs, nowMs});
+  std::lock_guard lock(mutex_);
   Statement upsert(Prepare(
+      writer_,
       "INSERT INTO storage (collection, user_id, key, value, version, read, write, create_time, update_time) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8) ON CONFLICT (collection, user_id, key) DO UPDATE SET "
       "value = excluded.value, version = excluded.version, read = excluded.read, write = excluded.write, "
       "update_time = excluded.update_time"));
-  Statement count(Prepare("SELECT COUNT(*) FROM storage WHERE collection = ?1 AND user_id = ?2"));
-  if (!upsert || !count || !Exec("BEGIN IMMEDIATE")) return WriteResult::Failed;
+  Statement count(Prepare(writer_, "SELECT COUNT(*) FROM storage WHERE collection = ?1 AND user_id = ?2"));
+  if (!upsert || !count || !Exec(writer_, "BEGIN IMMEDIATE")) return WriteResult::Failed;
   auto fail = [&](WriteResult result) {
-    Exec("ROLLBACK");
+    Exec(writer_, "ROLLBACK");
     written.clear();
     return result;
   };
   std::set<std::string> collections;
-  for (const ObjectWrite& w : writes) {
-    StoredObject o{w.collection,      w.key, userId, w.value, VersionOf(w.value), w.permissionRead,
-                   w.permissionWrite, nowMs, nowMs};
+  for (StoredObject& o : objects) {
     sqlite3_reset(upsert.get());
     upsert.Bind(1, o.collection);
     upsert.Bind(2, o.userId);
@@ -259,7 +354,7 @@ BackendStore::WriteResult BackendStore::Write(const std::string& userId,
     upsert.Bind(7, static_cast<int64_t>(o.permissionWrite));
     upsert.Bind(8, nowMs);
     if (upsert.Step() != SQLITE_DONE) {
-      LogFailure("write");
+      LogFailure(db_, "write");
       return fail(WriteResult::Failed);
     }
     collections.insert(o.collection);
@@ -272,12 +367,12 @@ BackendStore::WriteResult BackendStore::Write(const std::string& userId,
     count.Bind(1, collection);
     count.Bind(2, userId);
     if (count.Step() != SQLITE_ROW) {
-      LogFailure("count");
+      LogFailure(db_, "count");
       return fail(WriteResult::Failed);
     }
     if (static_cast<uint64_t>(count.Int(0)) > maxObjects) return fail(WriteResult::TooMany);
   }
-  if (!Exec("COMMIT")) return fail(WriteResult::Failed);
+  if (!Exec(writer_, "COMMIT")) return fail(WriteResult::Failed);
   return WriteResult::Written;
 }
 
@@ -285,21 +380,22 @@ bool BackendStore::Delete(const std::string& userId,
                           const std::vector<std::pair<std::string, std::string>>& ids) {
   std::lock_guard lock(mutex_);
   if (!db_) return false;
-  Statement erase(Prepare("DELETE FROM storage WHERE collection = ?1 AND user_id = ?2 AND key = ?3"));
-  if (!erase || !Exec("BEGIN IMMEDIATE")) return false;
+  Statement erase(
+      Prepare(writer_, "DELETE FROM storage WHERE collection = ?1 AND user_id = ?2 AND key = ?3"));
+  if (!erase || !Exec(writer_, "BEGIN IMMEDIATE")) return false;
   for (const auto& [collection, key] : ids) {
     sqlite3_reset(erase.get());
     erase.Bind(1, collection);
     erase.Bind(2, userId);
     erase.Bind(3, key);
     if (erase.Step() != SQLITE_DONE) {
-      LogFailure("delete");
-      Exec("ROLLBACK");
+      LogFailure(db_, "delete");
+      Exec(writer_, "ROLLBACK");
       return false;
     }
   }
-  if (!Exec("COMMIT")) {
-    Exec("ROLLBACK");
+  if (!Exec(writer_, "COMMIT")) {
+    Exec(writer_, "ROLLBACK");
     return false;
   }
   return true;

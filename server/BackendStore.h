@@ -1,11 +1,16 @@
 // The back-end's records in SQLite: accounts (one per device id), and storage objects per user and
 // collection, each with its key, JSON value, version, read and write permission and its create and update
-// times. Every statement binds its values; nothing from a request is ever part of the SQL text. One
-// connection under a lock: httplib answers on several threads and the stand-in needs no more throughput.
+// times. Every statement binds its values; nothing from a request is ever part of the SQL text. Statements
+// are prepared once per connection and reused. Writes go through one connection under a lock; a database
+// file is in WAL mode, so reads run on connections of their own beside the writer (an in-memory database
+// has only the one connection, and its reads share the writer's lock).
 #pragma once
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -71,13 +76,33 @@ class BackendStore {
   bool Delete(const std::string& userId, const std::vector<std::pair<std::string, std::string>>& ids);
 
  private:
-  bool Exec(const char* sql);
-  sqlite3_stmt* Prepare(const char* sql);
-  void LogFailure(const char* what);
+  // One connection with the statements prepared on it, each kept for reuse.
+  struct Connection {
+    sqlite3* db = nullptr;
+    std::map<const char*, sqlite3_stmt*> statements;  // keyed by the SQL text's address: literals only
+    ~Connection();
+  };
+  class Reader;  // a connection lent for reading, returned when it goes out of scope
 
-  std::mutex mutex_;
-  sqlite3* db_ = nullptr;
+  bool Exec(Connection& c, const char* sql);
+  // The connection's statement for `sql`, prepared on first use; none after logging a failure.
+  sqlite3_stmt* Prepare(Connection& c, const char* sql);
+  void LogFailure(sqlite3* db, const char* what);
+  // A reading connection of its own, or none: then reads share the writer under its lock.
+  std::unique_ptr<Connection> BorrowReader();
+  void ReturnReader(std::unique_ptr<Connection> reader);
+
+  std::string path_;
+  std::mutex mutex_;  // the writer's
+  Connection writer_;
+  sqlite3*& db_ = writer_.db;
   std::string openError_;
+  bool separateReaders_ = false;
+
+  std::mutex readersMutex_;
+  std::condition_variable readerReturned_;
+  std::vector<std::unique_ptr<Connection>> idleReaders_;
+  int openReaders_ = 0;
 };
 
 }  // namespace mirthvale::server

@@ -6,10 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/ssl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -74,18 +77,66 @@ bool DropConnection(const httplib::Request& req) {
   return ok;
 }
 
+// Clients served at once, each on a kept-alive connection of its own, and connections waiting to be taken.
+constexpr size_t kServingThreads = 128;
+constexpr int kListenBacklog = 128;
+constexpr size_t kRequestsPerConnection = 100;
+constexpr size_t kConnectionsRemembered = 4096;
+
+// The library listens with a queue of five; this widens it once the socket is bound.
+template <class Base> class Listener : public Base {
+ public:
+  using Base::Base;
+  bool WidenBacklog(int backlog) {
+    const auto socket = this->svr_sock_.load();
+    return socket != INVALID_SOCKET && ::listen(socket, backlog) == 0;
+  }
+};
+
+// Half-closes every connection this process accepted on `port`: a kept-alive connection waiting for its next
+// request ends at once instead of at its time-out, while an answer being written still goes out.
+void EndIdleConnections(int port) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    const std::string name = entry.path().filename().string();
+    char* end = nullptr;
+    long fd = std::strtol(name.c_str(), &end, 10);
+    if (end == name.c_str() || *end != '\0') continue;
+    std::string addr;
+    int localPort = -1, peerPort = -1;
+    const int f = static_cast<int>(fd);
+    if (!Describe(f, false, addr, localPort) || localPort != port) continue;
+    if (!Describe(f, true, addr, peerPort)) continue;  // the listening socket has no peer
+    ::shutdown(f, SHUT_RD);
+  }
+}
+
 }  // namespace
 
 Server::Server(ServerOptions options) : options_(std::move(options)) {
   tls_ = !options_.certFile.empty() && !options_.keyFile.empty();
   if (tls_) {
-    http_ = std::make_unique<httplib::SSLServer>(options_.certFile.c_str(), options_.keyFile.c_str());
+    auto tls =
+        std::make_unique<Listener<httplib::SSLServer>>(options_.certFile.c_str(), options_.keyFile.c_str());
+    // Returning clients resume their TLS session (tickets and the server's cache) instead of a full
+    // handshake.
+    if (SSL_CTX* ctx = tls->ssl_context()) {
+      SSL_CTX_clear_options(ctx, SSL_OP_NO_TICKET);
+      SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_SERVER);
+      static constexpr unsigned char kContext[] = "mirthvale-server";
+      SSL_CTX_set_session_id_context(ctx, kContext, sizeof kContext - 1);
+    }
+    widenBacklog_ = [server = tls.get()](int backlog) { return server->WidenBacklog(backlog); };
+    http_ = std::move(tls);
   } else {
-    http_ = std::make_unique<httplib::Server>();
+    auto plain = std::make_unique<Listener<httplib::Server>>();
+    widenBacklog_ = [server = plain.get()](int backlog) { return server->WidenBacklog(backlog); };
+    http_ = std::move(plain);
   }
-  // One request per connection: Stop never waits out a client's idle keep-alive connection (httplib's wait
-  // for the next request ignores stop()), and DropNext's count of connections is a count of requests.
-  http_->set_keep_alive_max_count(1);
+  // Many requests per connection, and a thread for each client served at once: a kept-alive connection
+  // holds its thread until it goes idle. Stop ends idle connections itself, so it never waits them out.
+  http_->set_keep_alive_max_count(kRequestsPerConnection);
+  http_->new_task_queue = [] { return new httplib::ThreadPool(kServingThreads); };
   double timeout = options_.ioTimeoutSeconds;
   if (!(timeout > 0) || !(timeout <= 3600)) timeout = 5;
   const auto seconds = static_cast<time_t>(timeout);
@@ -133,6 +184,9 @@ int Server::Start() {
     return -1;
   }
   port_ = port;
+  if (!widenBacklog_(kListenBacklog))
+    engine::Log::WarningFormat("mirthvale-server: the listen queue stays at the library's size: {0}",
+                               std::strerror(errno));
   {
     std::lock_guard lock(mutex_);
     stopping_ = false;
@@ -154,6 +208,7 @@ void Server::Stop() {
   }
   stopSignal_.notify_all();
   http_->stop();
+  EndIdleConnections(port_);
   thread_.join();
 }
 
@@ -208,8 +263,14 @@ httplib::Server::HandlerResponse Server::BeforeRouting(const httplib::Request& r
   bool drop = false;
   {
     std::lock_guard lock(mutex_);
+    // A client whose kept-alive connection dies unanswered retries once on a fresh one; only the drop of a
+    // connection's first request counts, so a dropped request fails whichever way its client connected.
+    // Ports come back in time: the set is forgotten now and then, at worst counting one drop too early.
+    if (connectionsSeen_.size() >= kConnectionsRemembered) connectionsSeen_.clear();
+    const bool reused =
+        !connectionsSeen_.insert(req.remote_addr + " " + std::to_string(req.remote_port)).second;
     if (dropCount_ > 0) {
-      --dropCount_;
+      if (!reused) --dropCount_;
       drop = true;
     }
   }

@@ -4,11 +4,13 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 
 namespace mirthvale::server {
 
@@ -40,7 +42,9 @@ class Server {
   std::string Url(std::string_view path) const;  // "http(s)://HOST:PORT" + path
 
   // ---- Fault injection, safe from any thread while serving. Checked in this order per request.
-  void DropNext(int count);       // the next `count` connections close without an answer
+  // The next `count` connections close without an answer. A request on a kept-alive connection is dropped
+  // without counting while drops are due: its client retries it on a fresh connection, and that one counts.
+  void DropNext(int count);
   void SetDelay(double seconds);  // every request waits this long before it is answered
   // The next `count` requests answer `status` with `page` as the body (empty by default), like a proxy's
   // or a load balancer's error page.
@@ -55,6 +59,7 @@ class Server {
   ServerOptions options_;
   bool tls_ = false;
   std::unique_ptr<httplib::Server> http_;
+  std::function<bool(int backlog)> widenBacklog_;
   std::thread thread_;
   int port_ = -1;
 
@@ -62,6 +67,7 @@ class Server {
   std::condition_variable stopSignal_;
   bool stopping_ = false;
   int dropCount_ = 0;
+  std::unordered_set<std::string> connectionsSeen_;  // "address port" of each client connection seen
   double delaySeconds_ = 0;
   int failStatus_ = 0;
   int failCount_ = 0;
