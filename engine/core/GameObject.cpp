@@ -18,12 +18,29 @@ GameObject* GameObject::Create(std::string name) {
   return WorldAccess::NewObject(std::move(name), WorldAccess::ActiveScene(), nullptr);
 }
 
-void GameObject::SetName(std::string name) { Object::SetName(std::move(name)); }
+void GameObject::SetName(std::string name) {
+  Object::SetName(std::move(name));
+  WorldAccess::HierarchyChanged();  // paths name objects
+}
 
 bool GameObject::activeInHierarchy() const {
   if (!activeSelf_ || sceneHandle_ == 0) return false;
-  if (Transform* p = transform_->parent()) return p->gameObject()->activeInHierarchy();
-  SceneData* s = WorldAccess::FindScene(sceneHandle_);
+  // The walk up the parents is kept until the hierarchy changes; whether the root's scene is loaded is
+  // asked each time, in constant time.
+  const unsigned epoch = WorldAccess::HierarchyEpoch();
+  if (activeEpoch_ != epoch) {
+    const GameObject* top = this;
+    bool active = true;
+    for (Transform* p = transform_->parent(); p && active; p = p->parent()) {
+      top = p->gameObject();
+      active = top->activeSelf_ && top->sceneHandle_ != 0;
+    }
+    ancestorsActive_ = active;
+    rootScene_ = top->sceneHandle_;
+    activeEpoch_ = epoch;
+  }
+  if (!ancestorsActive_) return false;
+  SceneData* s = WorldAccess::FindScene(rootScene_);
   return s && s->loaded;
 }
 
@@ -31,6 +48,7 @@ void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool was = activeInHierarchy();
   activeSelf_ = active;
+  WorldAccess::HierarchyChanged();
   bool now = activeInHierarchy();
   if (!was && now) WorldAccess::Activate(this);
   if (was && !now) WorldAccess::Deactivate(this);
@@ -65,6 +83,7 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
   fresh->localScale_ = old->localScale_;
   if (old->parent_) std::replace(old->parent_->children_.begin(), old->parent_->children_.end(), old, fresh);
   for (Transform* child : fresh->children_) child->parent_ = fresh;
+  WorldAccess::HierarchyChanged();
   for (auto& c : components_)
     if (c.get() == old) {
       c = std::move(t);  // the old transform goes here

@@ -91,6 +91,10 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   int sceneHandle_ = 0;
   bool activeSelf_ = true;
+  // activeInHierarchy's walk up the parents, valid while the hierarchy's epoch is unchanged.
+  mutable unsigned activeEpoch_ = 0;
+  mutable bool ancestorsActive_ = false;
+  mutable int rootScene_ = 0;
   bool destroyPending_ = false;
   bool dontDestroyOnLoad_ = false;
   size_t worldIndex_ = 0;

@@ -87,6 +87,7 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::Detach() {
+  WorldAccess::HierarchyChanged();
   if (parent_) {
     std::erase(parent_->children_, this);
     parent_ = nullptr;
@@ -108,6 +109,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
   Detach();
+  WorldAccess::HierarchyChanged();
   if (newParent) {
     parent_ = newParent;
     newParent->children_.push_back(this);

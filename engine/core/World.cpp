@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Resources.h"
@@ -17,6 +18,7 @@ struct WorldState {
   std::vector<ObjectHandle> startQueue;
   std::vector<ObjectHandle> destroyQueue;
   std::vector<std::unique_ptr<SceneData>> scenes;
+  std::unordered_map<int, SceneData*> scenesByHandle;
   int nextSceneHandle = 1;
   int activeScene = 0;
   int dontDestroyScene = 0;
@@ -117,6 +119,7 @@ GameObject* WorldAccess::NewObject(std::string name, int sceneHandle, Transform*
   t->awoken_ = true;
   go->components_.push_back(std::move(t));
   go->sceneHandle_ = sceneHandle;
+  HierarchyChanged();
   if (parent) {
     go->transform_->parent_ = parent;
     parent->children_.push_back(go->transform_);
@@ -129,6 +132,7 @@ GameObject* WorldAccess::NewObject(std::string name, int sceneHandle, Transform*
 
 void WorldAccess::SetScene(GameObject* go, int sceneHandle) {
   go->sceneHandle_ = sceneHandle;
+  HierarchyChanged();
   for (Transform* c : go->transform()->children()) SetScene(c->gameObject(), sceneHandle);
 }
 
@@ -144,6 +148,7 @@ void WorldAccess::AttachComponent(GameObject* go, std::unique_ptr<Component> c, 
   Component* raw = c.get();
   raw->gameObject_ = go;
   go->components_.push_back(std::move(c));
+  HierarchyChanged();  // curves find their components by type
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
     b->behaviourIndex_ = W().behaviours.size();
     W().behaviours.push_back(b);
@@ -396,10 +401,18 @@ std::vector<std::unique_ptr<SceneData>>& WorldAccess::Scenes() { return W().scen
 
 SceneData* WorldAccess::FindScene(int handle) {
   if (handle == 0) return nullptr;
-  for (auto& s : W().scenes)
-    if (s->handle == handle) return s.get();
-  return nullptr;
+  const auto& index = W().scenesByHandle;
+  const auto it = index.find(handle);
+  return it == index.end() ? nullptr : it->second;
 }
+
+namespace {
+// Never reset: an object made in a later world must not find its first value already cached.
+unsigned hierarchyEpoch = 1;
+}  // namespace
+
+unsigned WorldAccess::HierarchyEpoch() { return hierarchyEpoch; }
+void WorldAccess::HierarchyChanged() { ++hierarchyEpoch; }
 
 SceneData& WorldAccess::NewScene(std::string name, std::string path, int buildIndex) {
   auto& w = W();
@@ -408,6 +421,7 @@ SceneData& WorldAccess::NewScene(std::string name, std::string path, int buildIn
   s->name = std::move(name);
   s->path = std::move(path);
   s->buildIndex = buildIndex;
+  w.scenesByHandle[s->handle] = s.get();
   w.scenes.push_back(std::move(s));
   return *w.scenes.back();
 }
@@ -442,6 +456,7 @@ int WorldAccess::ActiveSceneRaw() { return W().activeScene; }
 void WorldAccess::SetActiveSceneRaw(int handle) { W().activeScene = handle; }
 
 void WorldAccess::EraseScene(int handle) {
+  W().scenesByHandle.erase(handle);
   std::erase_if(W().scenes, [handle](const std::unique_ptr<SceneData>& p) { return p->handle == handle; });
   if (W().activeScene == handle) W().activeScene = 0;
 }
@@ -458,6 +473,7 @@ void WorldAccess::Reset() {
   w.startQueue.clear();
   w.destroyQueue.clear();
   w.scenes.clear();
+  w.scenesByHandle.clear();
   w.activeScene = 0;
   w.dontDestroyScene = 0;
 }

@@ -34,7 +34,10 @@ struct WorldAccess {
   static std::vector<GameObject*>& AllObjects();
   static bool& DestroyPending(GameObject* go) { return go->destroyPending_; }
   static bool& DontDestroyFlag(GameObject* go) { return go->dontDestroyOnLoad_; }
-  static void SetActiveSelfRaw(GameObject* go, bool a) { go->activeSelf_ = a; }
+  static void SetActiveSelfRaw(GameObject* go, bool a) {
+    go->activeSelf_ = a;
+    HierarchyChanged();
+  }
 
   // Behaviours
   static void RunStarts();
@@ -48,7 +51,11 @@ struct WorldAccess {
   static void CallFocus(Behaviour* b, bool v) { b->OnApplicationFocus(v); }
 
   // Scenes
-  static SceneData* FindScene(int handle);
+  static SceneData* FindScene(int handle);  // constant time
+  // Grows with every change that can change an object's activeInHierarchy or what a path names: an
+  // activation, a new parent, a move to another scene, a new object. Caches compare it.
+  static unsigned HierarchyEpoch();
+  static void HierarchyChanged();
   static std::vector<std::unique_ptr<SceneData>>& Scenes();
   static SceneData& NewScene(std::string name, std::string path, int buildIndex);
   static SceneData& DontDestroyScene();

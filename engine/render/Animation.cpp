@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 
 #include "engine/io/Log.h"
@@ -53,6 +52,7 @@ void Animation::SetClip(AnimationClip* c) {
 void Animation::Sync() {
   if (!dirty_) return;
   dirty_ = false;
+  writeNeeded_ = true;
   auto ensure = [this](AnimationClip* c) {
     if (!c) return;
     for (auto& s : states_)
@@ -93,6 +93,7 @@ void Animation::RemoveClip(const std::string& name) {
   if (it == states_.end()) return;
   Ref<AnimationClip> clip = (*it)->clip_;
   states_.erase(it);
+  writeNeeded_ = true;  // a new state may come to live where this one did
   const bool stillUsed =
       std::any_of(states_.begin(), states_.end(), [&](auto& s) { return s->clip_ == clip; });
   if (!stillUsed) std::erase(clips_, clip);
@@ -186,6 +187,7 @@ bool Animation::IsPlaying(const std::string& name) {
 }
 
 void Animation::OnEnable() {
+  writeNeeded_ = true;
   if (playAutomatically_ && clip_) Play();
 }
 
@@ -251,29 +253,48 @@ void Animation::CollectEvents(AnimationState& s, double from, double to, bool cl
   for (auto& hit : hits) out.push_back({Ref<AnimationState>(&s), *hit.second});
 }
 
-void Animation::ApplyStates() {
-  struct Blend {
-    const AnimationCurveBinding* binding;
-    double sum = 0;
-    double weight = 0;
-  };
-  std::map<std::string, Blend> blends;
-  std::vector<std::string> order;  // first-seen order, so values are written in clip order
+void Animation::Bind(AnimationState& s) {
+  const AnimationClip* clip = s.clip();
+  bool valid = s.boundClip_ == clip && s.boundRevision_ == clip->revision() &&
+               s.bound_.size() == clip->curves().size();
+  for (size_t i = 0; valid && i < s.bound_.size(); ++i) valid = s.bound_[i].IsValid();
+  if (valid) return;
+  s.bound_.clear();
+  for (const auto& b : clip->curves()) s.bound_.push_back(detail::BindCurve(gameObject(), b));
+  s.boundClip_ = clip;
+  s.boundRevision_ = clip->revision();
+}
+
+void Animation::ApplyStates(bool always) {
+  sampling_.clear();
   for (auto& s : states_) {
     if (!s->enabled_ || s->weight_ <= 0 || !s->clip()) continue;
-    const float t = SampleTime(*s);
-    for (const auto& b : s->clip()->curves()) {
-      std::string key = b.path + '\n' + b.type + '\n' + b.property;
-      auto [it, added] = blends.try_emplace(key, Blend{&b});
-      if (added) order.push_back(key);
-      it->second.sum += static_cast<double>(b.curve.Evaluate(t)) * s->weight_;
-      it->second.weight += s->weight_;
+    sampling_.push_back({s.get(), s->clip()->revision(), SampleTime(*s), s->weight_});
+  }
+  if (!always && !writeNeeded_ && sampling_ == written_) return;
+  written_ = sampling_;
+  writeNeeded_ = false;
+  if (sampling_.empty()) return;
+
+  // Curves of one target blend by weight, written in first-seen order, so values go in clip order.
+  blends_.clear();
+  for (const Sampled& sampled : sampling_) {
+    auto& s = const_cast<AnimationState&>(*sampled.state);
+    Bind(s);
+    const auto& curves = s.clip()->curves();
+    for (size_t i = 0; i < curves.size(); ++i) {
+      const detail::BoundCurve& bound = s.bound_[i];
+      if (bound.kind == detail::BoundCurve::Kind::Missing) continue;
+      auto it = std::find_if(blends_.begin(), blends_.end(),
+                             [&](const Blend& b) { return b.bound->SameTarget(bound); });
+      if (it == blends_.end()) it = blends_.insert(blends_.end(), Blend{&bound, 0, 0});
+      it->sum += static_cast<double>(curves[i].curve.Evaluate(sampled.time)) * sampled.weight;
+      it->weight += sampled.weight;
     }
   }
   std::vector<Object*> touched;
-  for (const auto& key : order) {
-    const Blend& b = blends[key];
-    Object* o = detail::ApplyAnimatedValue(gameObject(), *b.binding, static_cast<float>(b.sum / b.weight));
+  for (const Blend& b : blends_) {
+    Object* o = detail::ApplyBound(*b.bound, static_cast<float>(b.sum / b.weight));
     if (o && std::find(touched.begin(), touched.end(), o) == touched.end()) touched.push_back(o);
   }
   std::vector<Ref<Object>> alive(touched.begin(), touched.end());
@@ -283,7 +304,7 @@ void Animation::ApplyStates() {
 
 void Animation::Sample() {
   Sync();
-  ApplyStates();
+  ApplyStates(true);
 }
 
 void Animation::Advance(float dt) {
@@ -308,7 +329,7 @@ void Animation::Advance(float dt) {
     }
   }
   Ref<Animation> self(this);
-  ApplyStates();
+  ApplyStates(false);
   if (!self) return;
   for (auto& s : ended)
     if (s) {

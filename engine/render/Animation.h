@@ -31,7 +31,7 @@ class AnimationReceiver {
   virtual ~AnimationReceiver() = default;
   // A clip event of a player on the same object was crossed.
   virtual void OnAnimationEvent(const AnimationEvent& /*event*/, AnimationState& /*state*/) {}
-  // A player just wrote animated values into this component (every frame its clip plays).
+  // A player just wrote animated values into this component (each frame its clips sample somewhere new).
   virtual void OnDidApplyAnimationProperties() {}
 };
 
@@ -68,6 +68,10 @@ class AnimationState : public Object {
   bool enabled_ = false;
   bool fresh_ = false;  // its next move also fires events at the time it starts from
   WrapMode wrapMode_ = WrapMode::Default;
+  // The clip's curves bound to their targets, for this clip at this revision.
+  std::vector<detail::BoundCurve> bound_;
+  const AnimationClip* boundClip_ = nullptr;
+  unsigned boundRevision_ = 0;
 };
 
 namespace detail {
@@ -132,7 +136,10 @@ class Animation : public Behaviour {
   float SampleTime(const AnimationState& s) const;
   void Advance(float dt);
   void CollectEvents(AnimationState& s, double from, double to, bool closedStart, std::vector<Fired>& out);
-  void ApplyStates();
+  // Writes the playing states' blended values; unless `always`, only when some state samples elsewhere
+  // than at the last write (a stopped, finished or paused clip writes nothing again).
+  void ApplyStates(bool always);
+  void Bind(AnimationState& s);
 
   Ref<AnimationClip> clip_;
   std::vector<Ref<AnimationClip>> clips_;
@@ -140,6 +147,20 @@ class Animation : public Behaviour {
   WrapMode wrapMode_ = WrapMode::Default;
   bool dirty_ = true;  // clips were read from a file or changed: states follow on next use
   std::vector<std::unique_ptr<AnimationState>> states_;
+  // What the last write sampled: each playing state, its clip's revision, time and weight.
+  struct Sampled {
+    const AnimationState* state;
+    unsigned revision;
+    float time, weight;
+    bool operator==(const Sampled&) const = default;
+  };
+  std::vector<Sampled> written_, sampling_;
+  bool writeNeeded_ = true;  // the states or clips changed in ways the samples do not show
+  struct Blend {
+    const detail::BoundCurve* bound;
+    double sum, weight;
+  };
+  std::vector<Blend> blends_;
   Signal<const AnimationEvent&, AnimationState&> onEvent_;
 };
 

@@ -56,7 +56,12 @@ class AnimationClip : public DataAsset {
   // Replaces the curve of the same target, or adds it.
   void SetCurve(const std::string& path, const std::string& type, const std::string& property,
                 AnimationCurve curve);
-  void ClearCurves() { curves_.clear(); }
+  void ClearCurves() {
+    curves_.clear();
+    ++revision_;
+  }
+  // Grows whenever the curves change: players keep what they bound to the curves until then.
+  unsigned revision() const { return revision_; }
 
   // Applies every curve at `time` (not wrapped) to the objects under `root`, as a player would.
   void SampleAnimation(GameObject* root, float time) const;
@@ -69,9 +74,29 @@ class AnimationClip : public DataAsset {
   WrapMode wrapMode_ = WrapMode::Default;
   std::vector<AnimationEvent> events_;
   std::vector<AnimationCurveBinding> curves_;
+  unsigned revision_ = 0;
 };
 
 namespace detail {
+// One curve's target, found once: the object it writes and how, so that applying a value is a direct,
+// typed write (a transform's position, scale or Euler angles, an object's active flag, a switch). Any
+// other field goes through the class's field declaration. Valid while the hierarchy is unchanged
+// (WorldAccess::HierarchyEpoch) and its target lives.
+struct BoundCurve {
+  enum class Kind { Missing, Active, EnabledBehaviour, EnabledRenderer, Position, Scale, EulerAngles, Field };
+  Kind kind = Kind::Missing;
+  Ref<Object> target;      // the game object for Active, else the component
+  int index = 0;           // the vector's component written
+  std::string field, sub;  // Field only: the declared field and its component ("" for a number)
+  unsigned epoch = 0;
+
+  bool IsValid() const;
+  // Both write the same value of the same object.
+  bool SameTarget(const BoundCurve& other) const;
+};
+BoundCurve BindCurve(GameObject* root, const AnimationCurveBinding& binding);
+// Writes one value through a bound curve; returns the component (or object) written to, or null.
+Object* ApplyBound(const BoundCurve& bound, float value);
 // Writes one animated value into the target the binding names under `root`; returns the component (or
 // object) written to, or null when the binding names nothing there.
 Object* ApplyAnimatedValue(GameObject* root, const AnimationCurveBinding& binding, float value);

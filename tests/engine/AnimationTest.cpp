@@ -314,3 +314,89 @@ TEST_F(AnimationTest, PlayersAndClipsLoadFromFilesAndPlayAutomatically) {
   EXPECT_EQ(rig->events, (std::vector<std::string>{"PanelShow:Shown"}));
   EXPECT_FALSE(a->isPlaying());
 }
+
+TEST_F(AnimationTest, AClipThatSamplesWhereItDidWritesNothingAgainUntilItMoves) {
+  struct Case {
+    const char* what;
+    WrapMode mode;
+    float speed;
+  };
+  // Each clip raises "height" over 2 s; frames of 0.5 s. A write is counted once per frame it happens.
+  const Case cases[] = {
+      {"paused at speed 0", WrapMode::Once, 0},
+      {"held at its end", WrapMode::ClampForever, 1},
+      {"stopped at its end", WrapMode::Once, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnimationClip* clip = Clip("Rise", 2, c.mode);
+    clip->SetCurve("", "Tests.AnimationRig", "height", AnimationCurve::Linear(0, 0, 2, 10));
+    Animation* a = Player({clip});
+    auto* rig = a->gameObject()->AddComponent<Rig>();
+    a->Play("Rise");
+    AnimationState* s = (*a)["Rise"];
+    s->SetSpeed(c.speed);
+    s->SetTime(c.speed == 0 ? 1 : 0);
+    Frames(6, 0.5f);
+    const float settled = c.speed == 0 ? 5 : 10;
+    EXPECT_EQ(rig->height, settled);
+    const int writes = rig->applied;
+    EXPECT_EQ(writes, c.speed == 0 ? 1 : 4);
+    // Values the game sets itself are not written over while the clip stays where it is.
+    rig->height = -1;
+    Frames(5, 0.5f);
+    EXPECT_EQ(rig->applied, writes);
+    EXPECT_EQ(rig->height, -1);
+    if (!s->enabled()) continue;
+    // A new time, a new weight or a changed curve is written at the next frame.
+    s->SetTime(0.5f);
+    Step(0.f);
+    EXPECT_EQ(rig->height, 2.5f);
+    s->SetWeight(2);
+    Step(0.f);
+    EXPECT_EQ(rig->applied, writes + 2);
+    clip->SetCurve("", "Tests.AnimationRig", "height", AnimationCurve::Linear(0, 100, 2, 110));
+    Step(0.f);
+    EXPECT_EQ(rig->height, 102.5f);
+    // Sample always writes.
+    rig->height = -1;
+    a->Sample();
+    EXPECT_EQ(rig->height, 102.5f);
+  }
+}
+
+TEST_F(AnimationTest, CurvesFollowTheirTargetsWhenTheHierarchyChanges) {
+  auto* root = GameObject::Create("Show");
+  root->SetActive(false);
+  auto* a = root->AddComponent<Animation>();
+  a->SetPlayAutomatically(false);
+  auto* first = GameObject::Create("Arm");
+  first->transform()->SetParent(root->transform());
+  root->SetActive(true);
+  AnimationClip* clip = Clip("Lift", 4, WrapMode::Loop);
+  clip->SetCurve("Arm", "Engine.Transform", "position.y", AnimationCurve::Linear(0, 0, 4, 4));
+  clip->SetCurve("Arm", "Engine.Transform", "scale.x", AnimationCurve::Linear(0, 1, 4, 3));
+  a->AddClip(clip, "Lift");
+  a->Play("Lift");
+  Step(1);
+  EXPECT_EQ(first->transform()->localPosition(), Vector3(0, 1, 0));
+  EXPECT_EQ(first->transform()->localScale(), Vector3(1.5f, 1, 1));
+
+  // The path now names another object: the next frame writes there and leaves the first one be.
+  first->SetName("Old arm");
+  auto* second = GameObject::Create("Arm");
+  second->transform()->SetParent(root->transform());
+  Step(1);
+  EXPECT_EQ(first->transform()->localPosition(), Vector3(0, 1, 0));
+  EXPECT_EQ(second->transform()->localPosition(), Vector3(0, 2, 0));
+  EXPECT_EQ(second->transform()->localScale(), Vector3(2, 1, 1));
+
+  // Moved out from under the player, it is no longer animated; a destroyed target is skipped.
+  second->transform()->SetParent(nullptr);
+  Step(1);
+  EXPECT_EQ(second->transform()->localPosition(), Vector3(0, 2, 0));
+  second->transform()->SetParent(root->transform());
+  DestroyImmediate(second);
+  Step(1);
+  EXPECT_EQ(LogCount(LogLevel::Error, ""), 0);
+}
