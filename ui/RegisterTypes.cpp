@@ -18,6 +18,8 @@
 #include "ui/Menu/MenuBodyRowElement.h"
 #include "ui/Menu/MenuTab.h"
 #include "ui/Menu/RowRepeatModifier.h"
+#include "ui/Modals/ProgressConflictModal.h"
+#include "ui/Modals/ProgressVariant.h"
 #include "ui/RectResizer.h"
 #include "ui/RectResizerHandle.h"
 #include "ui/RectResizerToggle.h"
@@ -44,6 +46,8 @@ void RegisterUITypes() {
   engine::RegisterType<BoostButtonBase>();
   engine::RegisterType<BoostsPanel>();
   engine::RegisterType<SplitScreen>();
+  engine::RegisterType<Modals::ProgressConflictModal>();
+  engine::RegisterType<Modals::ProgressVariant>();
   Header::RegisterCalls();
   // A body's scroll view shows the bar while it scrolls.
   engine::UICalls::Register<Menu::MenuBody>(

@@ -11,6 +11,7 @@
 #include "ui/BoostsPanel.h"
 #include "ui/Header.h"
 #include "ui/Menu/Menu.h"
+#include "ui/Modals/ProgressConflictModal.h"
 
 namespace UI {
 
@@ -69,7 +70,7 @@ void UIController::Init(Gameplay::GameplayController* gameplay, Gameplay::Income
     Common::ExtensionsEvent::AddListener(
         progress->OnStatesChanged, this,
         [](const std::vector<Data::Progress::IState*>& states) {
-          if (hooks().progressConflict) hooks().progressConflict(states);
+          Modals::ProgressConflictModal::ShowOrHide(states);
         },
         progress->States());
   }

@@ -38,8 +38,7 @@ class UIController : public Common::SingletonBehaviour<UIController> {
     std::function<bool(const Gameplay::IncomeController::OfflineIncomeInfo&)> bonusOfflineIncome;
     std::function<bool(const std::string& buildingName)> bonusNewBuilding;
     std::function<bool()> discordPromotion;
-    std::function<void(const std::vector<Data::Progress::IState*>&)> progressConflict;
-    std::function<bool(Gameplay::Building*)> decor;
+      std::function<bool(Gameplay::Building*)> decor;
     std::function<bool()> settings;
     std::function<void()> tutorialInit;
   };
