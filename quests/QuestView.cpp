@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "engine/core/GameObject.h"
 #include "foundation/Localizator.h"
 #include "quests/QuestsController.h"
 
@@ -12,12 +15,21 @@ namespace {
 constexpr float kBelowMax = 0.000244140625f;  // 2^-12
 constexpr float kGolden = 0.618034f;
 
+// The strips and circles of the colour sweep are named after their colour.
+std::string ColorName(engine::Color c) {
+  auto byte = [](float v) {
+    return std::to_string(static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255)));
+  };
+  return "Color(" + byte(c.r) + "," + byte(c.g) + "," + byte(c.b) + ")";
+}
+
 }  // namespace
 
 void QuestView::Fields(engine::FieldVisitor& v) {
   Behaviour::Fields(v);
   v("baseGroup", baseGroup)("baseUI", baseUI)("baseButton", baseButton)("title", title)("progress", progress);
   v("icon", icon)("completeMark", completeMark)("stateAnimationDuration", stateAnimationDuration);
+  v("completionFillShape", completionFillShape)("completionGradient", completionGradient);
   v("designInProgress", designInProgress)("designComplete", designComplete)("stackIndent", stackIndent);
 }
 
@@ -146,28 +158,114 @@ float QuestView::DesignComplete(bool complete, bool animated) {
                       .SetEase(engine::Ease::OutQuad));
       c = 0.75f * b;
     }
-    if (fill)
-      s.Insert(0, engine::Tweens::To([fill] { return fill->color(); },
-                                     [fill](engine::Color col) { fill->SetColor(col); },
-                                     design.progressFillColor, a)
-                      .SetEase(engine::Ease::OutQuad));
-    if (icon) {
-      engine::Transform* turn = icon->transform();
-      s.Insert(0, engine::Tweens::To(
-                      [] { return 0.f; },
-                      [turn](float deg) { turn->SetLocalRotation(engine::Quaternion::Euler(0, 0, -deg)); },
-                      360.f, a)
-                      .SetEase(engine::Ease::OutQuad));
+    // Colour sweep: strips of the gradient's colours run over the bar one after the other, each leaving
+    // its colour on the fill, and the icon turns once per strip.
+    if (fill && progress) {
+      engine::Transform* strips = fill->transform()->parent();
+      std::vector<engine::GradientColorKey> keys = completionGradient.colorKeys();
+      keys.push_back({baseUI ? baseUI->color() : design.baseColor, 1});
+      float p = 0;
+      for (const auto& key : keys) {
+        const float e = a * key.time;
+        auto* go = engine::GameObject::Create(ColorName(key.color));
+        auto* strip = go->AddComponent<engine::RectTransform>();
+        strip->SetParent(strips, false);
+        strip->SetAnchorMin({0, 0});
+        strip->SetAnchorMax({0, 1});
+        strip->SetOffsetMin({0, 0});
+        strip->SetOffsetMax({0, 0});
+        auto* image = go->AddComponent<engine::Image>();
+        image->SetColor(key.color);
+        image->SetRaycastTarget(false);
+        const engine::Ref<engine::RectTransform> ref(strip);
+        const engine::Ref<engine::Image> fillRef(fill);
+        const engine::Color color = key.color;
+        s.Insert(p * kGolden,
+                 engine::Tweens::To([ref] { return ref ? ref->anchorMax() : engine::Vector2(1, 1); },
+                                    [ref](engine::Vector2 v) {
+                                      if (ref) ref->SetAnchorMax(v);
+                                    },
+                                    engine::Vector2(1, 1), std::max(0.f, e - p))
+                     .SetEase(engine::Ease::OutQuad)
+                     .OnComplete([ref, fillRef, color] {
+                       if (fillRef) fillRef->SetColor(color);
+                       if (ref) engine::Destroy(ref->gameObject());
+                     }));
+        if (icon) {
+          engine::Transform* turn = icon->transform();
+          s.Insert(std::max(0.f, e - 0.381966f * p),
+                   engine::Tweens::To(
+                       [] { return 0.f; },
+                       [turn](float deg) { turn->SetLocalRotation(engine::Quaternion::Euler(0, 0, -deg)); },
+                       360.f, a)
+                       .SetEase(engine::Ease::OutQuad));
+        }
+        p = e;
+      }
     }
     engine::Slider* bar = progress.get();
     s.InsertCallback(a, [bar] {
       if (bar) bar->gameObject()->SetActive(false);
     });
+    // Colour circles: from the icon outward, each circle of the gradient covers the card and leaves its
+    // colour on the background; the card's own parts stay drawn over them.
     if (baseUI) {
-      engine::Image* base = baseUI.get();
-      s.Insert(a, engine::Tweens::To([base] { return base->color(); },
-                                     [base](engine::Color col) { base->SetColor(col); }, design.baseColor, c)
-                      .SetEase(engine::Ease::InQuad));
+      auto* background = dynamic_cast<engine::RectTransform*>(baseUI->transform());
+      const int earlier = background ? background->childCount() : 0;
+      const engine::Rect box = background ? background->rect() : engine::Rect{};
+      engine::Vector2 c0 = box.center();
+      if (icon && background)
+        if (auto* iconRect = dynamic_cast<engine::RectTransform*>(icon->transform())) {
+          const engine::Vector3 world = iconRect->TransformPoint(engine::Vector3(iconRect->rect().center()));
+          const engine::Vector3 local = background->InverseTransformPoint(world);
+          c0 = engine::Vector2(local.x, local.y);
+        }
+      const float diag = engine::Vector2(box.width, box.height).Magnitude();
+      const float r = diag > 0 ? diag * ((box.center() - c0).Magnitude() / diag + 0.5f) : 0;
+      std::vector<engine::GradientColorKey> keys = completionGradient.colorKeys();
+      keys.push_back({design.baseColor, 1});
+      for (const auto& key : keys) {
+        if (!background) break;
+        auto* go = engine::GameObject::Create(ColorName(key.color));
+        auto* circle = go->AddComponent<engine::RectTransform>();
+        circle->SetParent(background, false);
+        const engine::Vector2 center = background->pivot();
+        circle->SetAnchorMin(center);
+        circle->SetAnchorMax(center);
+        circle->SetAnchoredPosition(c0);
+        circle->SetSizeDelta({1, 1});
+        auto* image = go->AddComponent<engine::Image>();
+        image->SetColor(key.color);
+        image->SetSprite(completionFillShape.get());
+        image->SetRaycastTarget(false);
+        const engine::Ref<engine::RectTransform> ref(circle);
+        const engine::Ref<engine::Image> imageRef(image), baseRef(baseUI.get());
+        const engine::Color color = key.color;
+        s.Insert(a, engine::Tweens::To([ref] { return ref ? ref->sizeDelta() : engine::Vector2(); },
+                                       [ref](engine::Vector2 v) {
+                                         if (ref) ref->SetSizeDelta(v);
+                                       },
+                                       engine::Vector2(2 * r, 2 * r), c * key.time)
+                        .SetEase(engine::Ease::InQuad)
+                        .OnComplete([ref, imageRef, baseRef, color] {
+                          if (baseRef) baseRef->SetColor(color);
+                          if (!imageRef) return;
+                          engine::Tweens::To([imageRef] { return imageRef ? imageRef->color().a : 0.f; },
+                                             [imageRef](float alpha) {
+                                               if (!imageRef) return;
+                                               engine::Color col = imageRef->color();
+                                               col.a = alpha;
+                                               imageRef->SetColor(col);
+                                             },
+                                             0.f, 0.25f)
+                              .SetLink([imageRef] { return static_cast<bool>(imageRef); })
+                              .OnComplete([ref] {
+                                if (ref) engine::Destroy(ref->gameObject());
+                              });
+                        }));
+      }
+      // The card's own parts draw over the circles.
+      for (int i = 0; background && i < earlier; ++i) background->GetChild(0)->SetAsLastSibling();
     }
     s.Insert(a + c, engine::Tweens::To([] { return 0.f; }, [this](float t) { DesignComplete(t); }, 1.f,
                                        std::max(0.f, T - b - a)));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Behaviour.h"
+#include "engine/render/Gradient.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -74,6 +75,8 @@ class QuestView : public engine::Behaviour {
   engine::Ref<engine::Slider> progress;
   engine::Ref<engine::Image> icon;
   engine::Ref<engine::GameObject> completeMark;
+  engine::Ref<engine::NamedAsset> completionFillShape;  // the sprite of the colour circles
+  engine::Gradient completionGradient;
   float stateAnimationDuration = 1;
   StateDesign designInProgress;
   StateDesign designComplete;

@@ -9,6 +9,7 @@
 
 #include "data/Progress.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "foundation/InitFramework.h"
 #include "gameplay/GameplayController.h"
@@ -105,6 +106,40 @@ TEST_F(QuestsHudTest, ASecondQuestWaitsForTheActivePlaceUntilTheFirstCompletes) 
   ASSERT_NE(Card(panel, "second"), nullptr);
   EXPECT_EQ(panel->ActiveQuest()->Id(), "second");
   EXPECT_NEAR(Card(panel, "second")->GetAlpha(), 1, 1e-4);
+}
+
+TEST_F(QuestsHudTest, ACompletingCardSweepsItsColoursAndLeavesNothingBehind) {
+  QuestsController* quests = StartGame({Level("first", 1)});
+  ASSERT_NE(quests, nullptr);
+  QuestsPanel* panel = OpenPanel();
+  Seconds(4);
+  QuestView* card = Card(panel, "first");
+  ASSERT_NE(card, nullptr);
+  engine::Transform* base = card->transform()->Find("Base");
+  engine::Transform* bar = card->Progress()->transform();
+  const int baseChildren = base->childCount();
+  auto colourParts = [](engine::Transform* t) {
+    int n = 0;
+    for (int i = 0; i < t->childCount(); ++i)
+      if (t->GetChild(i)->gameObject()->name().rfind("Color(", 0) == 0) n++;
+    return n;
+  };
+
+  Model().SetLevelUp(Model().LevelUp() + 1);
+  Seconds(0.1f);
+  // Three strips over the bar (two gradient keys and the background's colour), three circles in the card.
+  EXPECT_EQ(colourParts(bar), 3);
+  EXPECT_EQ(colourParts(base), 3);
+  // The card's own parts stay drawn over the circles.
+  EXPECT_EQ(base->GetChild(base->childCount() - 1)->gameObject()->name(), "CompleteMark");
+  Seconds(3);
+  EXPECT_EQ(colourParts(bar), 0);
+  EXPECT_EQ(colourParts(base), 0);
+  EXPECT_EQ(base->childCount(), baseChildren);
+  const engine::Color done = base->gameObject()->GetComponent<engine::Image>()->color();
+  EXPECT_NEAR(done.g, 0.55f, 1e-3);
+  EXPECT_NEAR(done.r, 0.2f, 1e-3);
+  EXPECT_TRUE(base->Find("CompleteMark")->gameObject()->activeSelf());
 }
 
 TEST_F(QuestsHudTest, FourCompleteCardsStackWithTheThreeNewestVisible) {
