@@ -258,12 +258,19 @@ void MobileAd::Show() {
   ServiceState& s = S();
   {
     std::lock_guard hold(s.lock);
-    if (!loaded_ || destroyed_ || showing_) {
-      engine::Log::Error("MobileAds: Show of " + unitId_ + " ignored: no loaded advert");
-      return;
-    }
-    if (auto other = s.showing.lock(); other && other->showing_) {
-      engine::Log::Error("MobileAds: Show of " + unitId_ + " ignored: another advert is on screen");
+    std::string refused;
+    if (!loaded_ || destroyed_ || showing_)
+      refused = "no loaded advert";
+    else if (auto other = s.showing.lock(); other && other->showing_)
+      refused = "another advert is on screen";
+    if (!refused.empty()) {
+      engine::Log::Error("MobileAds: Show of " + unitId_ + " ignored: " + refused);
+      auto self = shared_from_this();
+      s.Schedule(0, [self, refused] {
+        MobileAdsInternal::Deliver(self, [&] {
+          if (self->OnAdFailedToShow) self->OnAdFailedToShow(refused);
+        });
+      });
       return;
     }
     loaded_ = false;

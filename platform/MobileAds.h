@@ -75,6 +75,8 @@ class MobileAd : public std::enable_shared_from_this<MobileAd> {
   std::function<void(const std::string& error)> OnAdFailedToLoad;
   std::function<void(const AdValue&)> OnPaidEvent;
   std::function<void()> OnAdClosed;
+  // The show did not start (nothing loaded, or another advert on screen).
+  std::function<void(const std::string& error)> OnAdFailedToShow;
 
   Format format() const { return format_; }
   const std::string& unitId() const { return unitId_; }

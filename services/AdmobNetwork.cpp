@@ -131,6 +131,11 @@ void AdmobNetwork::RequestInterstitial() {
     });
     Log::Info(std::string(typeName) + " interstitial failed to load: " + error);
   });
+  ad->OnAdFailedToShow = OnMain([](AdmobNetwork& self, std::string error) {
+    Log::Info(std::string(typeName) + " interstitial failed to show: " + error);
+    if (!self.IsInterstitialReady()) self.RequestInterstitial();
+    if (auto close = std::move(self.onInterstitialClose)) close();
+  });
   ad->OnAdClosed = OnMain([](AdmobNetwork& self) {
     self.RequestInterstitial();
     if (auto close = std::move(self.onInterstitialClose)) close();
@@ -192,6 +197,13 @@ void AdmobNetwork::RequestAdmobRewarded() {
   });
   ad->OnUserEarnedReward = OnMain([](AdmobNetwork& self, Platform::AdReward) {
     if (self.rewardedAdapter != "applovin") self.CollectReward();
+  });
+  // A show that did not start ends like a video closed at once: no reward, the caller's close.
+  ad->OnAdFailedToShow = OnMain([](AdmobNetwork& self, std::string error) {
+    Log::Info(std::string(typeName) + " (" + self.rewardedAdapter + ") reward failed to show: " + error);
+    self.rewardedAdapter.clear();
+    if (self.onClose) self.onClose();
+    if (!self.IsRewardedReady()) self.RequestAdmobRewarded();
   });
   ad->OnAdClosed = OnMain([](AdmobNetwork& self) {
     Log::Info(std::string(typeName) + " (" + self.rewardedAdapter + ") reward closed");

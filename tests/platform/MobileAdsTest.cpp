@@ -185,9 +185,27 @@ TEST_F(MobileAdsTest, RewardTimingAndEarlyCloseFollowTheScript) {
 
 TEST_F(MobileAdsTest, ADestroyedAdvertCallsNothingAndShowsNeedALoadedOne) {
   auto ad = Rewarded();
+  ad->OnAdFailedToShow = [this](const std::string& e) { seen.Add("failed to show: " + e); };
   ad->Show();
   EXPECT_EQ(LogCount(engine::LogLevel::Error, "Show of unit-r ignored"), 1);
   EXPECT_FALSE(engine::Application::isPaused());
+  Play(0.1);
+  EXPECT_EQ(seen.Take(), std::vector<std::string>{"failed to show: no loaded advert"});
+  // One advert on screen at a time.
+  auto first = Rewarded("unit-a"), second = Rewarded("unit-b");
+  second->OnAdFailedToShow = ad->OnAdFailedToShow;
+  first->Load({});
+  second->Load({});
+  Play(2.1);
+  seen.Take();
+  first->Show();
+  second->Show();
+  Play(0.1);
+  EXPECT_EQ(seen.Take(), (std::vector<std::string>{"paid 1500 USD Precise",
+                                                   "failed to show: another advert is on screen"}));
+  EXPECT_TRUE(second->IsLoaded());
+  Play(31);
+  seen.Take();
   ad->Load({});
   ad->Destroy();
   Play(3);

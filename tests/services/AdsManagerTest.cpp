@@ -163,6 +163,7 @@ TEST_F(AdsManagerTest, RequestsCarryTheConsentAndTheTestDevices) {
                                                 {"Tapjoy", "subject_to_gdpr", "true"},
                                             }));
     EXPECT_EQ(MobileAds::InitializeCalls(), 1);
+    EXPECT_TRUE(MobileAds::iOSAppPauseOnBackground());
     EXPECT_EQ(LogCount("Inited adapter: LocalMediation.MainAdapter = Ready / Ready"), 1);
   }
 }
@@ -216,6 +217,22 @@ TEST_F(AdsManagerTest, ARunningVideoKeepsItsCallbacksAndGrantsOnce) {
   Play(31);
   EXPECT_EQ(calls.back(), "third watched");
   EXPECT_EQ(calls.size(), 3u);
+}
+
+// A video asked for while an interstitial is on screen does not start: the caller's close runs and the
+// wrapper is free for the next video.
+TEST_F(AdsManagerTest, AVideoThatCannotStartEndsLikeAnEarlyClose) {
+  BootLoaded(mvtest::kConsented, {.InterstitialDuration = 5, .RewardedDuration = 5});
+  ASSERT_TRUE(kit->ShowInterstitial(nullptr));
+  kit->ShowRewardedVideoAd(Record("watched"), Record("closed"));
+  Play(0.3);
+  EXPECT_EQ(calls, std::vector<std::string>{"closed"});
+  EXPECT_FALSE(kit->IsRewardedVideoShowing());
+  Play(6);
+  ASSERT_TRUE(kit->IsRewardedVideoLoaded());
+  kit->ShowRewardedVideoAd(Record("watched"), Record("closed"));
+  Play(6);
+  EXPECT_EQ(calls, (std::vector<std::string>{"closed", "watched", "closed"}));
 }
 
 // The service's handlers only hand work to the main thread: nothing of the adapter calls the service
