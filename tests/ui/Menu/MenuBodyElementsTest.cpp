@@ -134,6 +134,26 @@ TEST_F(MenuBodyElementsTest, AHeldBuyButtonPaysAddsStepsAndStopsAtOnceOnRelease)
   EXPECT_FALSE(GameMenu()->IsUIBusy());
 }
 
+// The rows are rebuilt while a finger holds a buy button (the current building changed): the destroyed row
+// gives its busy cause back, so the menu does not stay busy for good.
+TEST_F(MenuBodyElementsTest, RowsRebuiltUnderAHoldingFingerLeaveTheMenuIdle) {
+  SetSoft(1e9);
+  Step();
+  MenuBodyRowElement* row = body->Rows()[0];
+  std::vector<bool> repeats;
+  UI::Menu::MenuBodyRow::OnRepeatChanged().AddListener([&](bool on) { repeats.push_back(on); });
+  Press(CenterOf(row->buySoft()->gameObject()));
+  Frames(10);
+  ASSERT_TRUE(GameMenu()->IsUIBusy());
+  GameMenu()->OnBuildingChanged(building);
+  Frames(2);
+  EXPECT_FALSE(GameMenu()->IsUIBusy());
+  EXPECT_EQ(GameMenu()->UIBusyCausesCount(), 0);
+  EXPECT_EQ(repeats, (std::vector<bool>{true, false}));
+  Release();
+  EXPECT_EQ(GameMenu()->UIBusyCausesCount(), 0);
+}
+
 // Money that runs out while the button is held: nothing more is bought, money never goes below zero, no
 // step is paid for without being added, and buying goes on by itself once money comes in.
 TEST_F(MenuBodyElementsTest, BuyingWaitsForMoneyWhileHeldAndResumesWhenItArrives) {
