@@ -23,25 +23,22 @@ void GameObject::SetName(std::string name) {
   WorldAccess::HierarchyChanged();  // paths name objects
 }
 
-bool GameObject::activeInHierarchy() const {
-  if (!activeSelf_ || sceneHandle_ == 0) return false;
-  // The walk up the parents is kept until the hierarchy changes; whether the root's scene is loaded is
-  // asked each time, in constant time.
+bool GameObject::WalkActiveInHierarchy() const {
+  // The walk up the parents to the root's scene, kept until the hierarchy or a scene changes.
   const unsigned epoch = WorldAccess::HierarchyEpoch();
-  if (activeEpoch_ != epoch) {
-    const GameObject* top = this;
-    bool active = true;
-    for (Transform* p = transform_->parent(); p && active; p = p->parent()) {
-      top = p->gameObject();
-      active = top->activeSelf_ && top->sceneHandle_ != 0;
-    }
-    ancestorsActive_ = active;
-    rootScene_ = top->sceneHandle_;
-    activeEpoch_ = epoch;
+  const GameObject* top = this;
+  bool active = true;
+  for (Transform* p = transform_->parent(); p && active; p = p->parent()) {
+    top = p->gameObject();
+    active = top->activeSelf_ && top->sceneHandle_ != 0;
   }
-  if (!ancestorsActive_) return false;
-  SceneData* s = WorldAccess::FindScene(rootScene_);
-  return s && s->loaded;
+  if (active) {
+    SceneData* s = WorldAccess::FindScene(top->sceneHandle_);
+    active = s && s->loaded;
+  }
+  activeInHierarchy_ = active;
+  activeEpoch_ = epoch;
+  return active;
 }
 
 void GameObject::SetActive(bool active) {

@@ -23,7 +23,11 @@ class GameObject final : public Object {
   Transform* transform() const { return transform_; }
   Scene scene() const { return Scene(sceneHandle_); }
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Asked for every behaviour in every pass of a frame: the answer is kept until the hierarchy changes.
+  bool activeInHierarchy() const {
+    if (!activeSelf_ || sceneHandle_ == 0) return false;
+    return activeEpoch_ == hierarchyEpoch_ ? activeInHierarchy_ : WalkActiveInHierarchy();
+  }
   void SetActive(bool active);
   bool isTemplate() const { return sceneHandle_ == 0; }
 
@@ -91,10 +95,11 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   int sceneHandle_ = 0;
   bool activeSelf_ = true;
-  // activeInHierarchy's walk up the parents, valid while the hierarchy's epoch is unchanged.
+  bool WalkActiveInHierarchy() const;
+  static inline unsigned hierarchyEpoch_ = 1;  // WorldAccess::HierarchyEpoch
+  // activeInHierarchy's answer past its own flag, valid while the hierarchy's epoch is unchanged.
   mutable unsigned activeEpoch_ = 0;
-  mutable bool ancestorsActive_ = false;
-  mutable int rootScene_ = 0;
+  mutable bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
   bool dontDestroyOnLoad_ = false;
   size_t worldIndex_ = 0;

@@ -170,6 +170,7 @@ void Activate(Load& l) {
   }
   l.reader->Finish();
   s->loaded = true;
+  WorldAccess::HierarchyChanged();
   Scene scene(l.sceneHandle);
   Scene previous(WorldAccess::ActiveSceneRaw());
   if (l.mode == LoadSceneMode::Single || !WorldAccess::FindScene(previous.handle())) {

@@ -406,14 +406,6 @@ SceneData* WorldAccess::FindScene(int handle) {
   return it == index.end() ? nullptr : it->second;
 }
 
-namespace {
-// Never reset: an object made in a later world must not find its first value already cached.
-unsigned hierarchyEpoch = 1;
-}  // namespace
-
-unsigned WorldAccess::HierarchyEpoch() { return hierarchyEpoch; }
-void WorldAccess::HierarchyChanged() { ++hierarchyEpoch; }
-
 SceneData& WorldAccess::NewScene(std::string name, std::string path, int buildIndex) {
   auto& w = W();
   auto s = std::make_unique<SceneData>();
@@ -431,6 +423,7 @@ SceneData& WorldAccess::DontDestroyScene() {
   if (SceneData* s = FindScene(w.dontDestroyScene)) return *s;
   SceneData& s = NewScene("DontDestroyOnLoad", "", -1);
   s.loaded = true;
+  HierarchyChanged();
   w.dontDestroyScene = s.handle;
   return s;
 }
@@ -440,6 +433,8 @@ int& WorldAccess::ActiveScene() {
   if (!FindScene(w.activeScene)) {
     SceneData& s = NewScene("Untitled", "", -1);
     s.loaded = true;
+    HierarchyChanged();
+    HierarchyChanged();
     w.activeScene = s.handle;
   }
   return w.activeScene;
@@ -450,6 +445,7 @@ void WorldAccess::UnloadSceneNow(SceneData& s) {
   for (auto& r : roots)
     if (r) DestroyNow(r.get());
   s.loaded = false;
+  HierarchyChanged();
 }
 
 int WorldAccess::ActiveSceneRaw() { return W().activeScene; }
@@ -457,6 +453,7 @@ void WorldAccess::SetActiveSceneRaw(int handle) { W().activeScene = handle; }
 
 void WorldAccess::EraseScene(int handle) {
   W().scenesByHandle.erase(handle);
+  HierarchyChanged();
   std::erase_if(W().scenes, [handle](const std::unique_ptr<SceneData>& p) { return p->handle == handle; });
   if (W().activeScene == handle) W().activeScene = 0;
 }

@@ -53,9 +53,10 @@ struct WorldAccess {
   // Scenes
   static SceneData* FindScene(int handle);  // constant time
   // Grows with every change that can change an object's activeInHierarchy or what a path names: an
-  // activation, a new parent, a move to another scene, a new object. Caches compare it.
-  static unsigned HierarchyEpoch();
-  static void HierarchyChanged();
+  // activation, a new parent, a move to another scene, a scene loaded or gone, a new object or component.
+  // Caches compare it. Never reset: an object of a later world must not find its answer cached already.
+  static unsigned HierarchyEpoch() { return GameObject::hierarchyEpoch_; }
+  static void HierarchyChanged() { ++GameObject::hierarchyEpoch_; }
   static std::vector<std::unique_ptr<SceneData>>& Scenes();
   static SceneData& NewScene(std::string name, std::string path, int buildIndex);
   static SceneData& DontDestroyScene();
