@@ -19,6 +19,7 @@
 #include "gameplay/PromoController.h"
 #include "gameplay/SceneWatchdog.h"
 #include "gameplay/ShopController.h"
+#include "gameplay/VibrationController.h"
 
 namespace Gameplay {
 void RegisterGameplayTypes() {
@@ -39,6 +40,11 @@ void RegisterGameplayTypes() {
   engine::RegisterType<BuildingFinalization>();
   engine::RegisterType<FXManager>();
   engine::RegisterType<BuildingDestroyer>();
+  engine::RegisterType<VibrationController>();
+  // The plain step for builds without the interface; the interface's own, with the buy buttons, replaces it.
+  GameplayController::SetStepInit("Initializing VibrationController", [](GameplayController*) {
+    if (VibrationController* vibration = VibrationController::Instance()) vibration->Init();
+  });
   engine::RegisterType<ShopController>();
   engine::RegisterType<PromoController>();
   GameplayController::SetStepInit("Initializing ShopController", [](GameplayController*) {

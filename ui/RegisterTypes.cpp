@@ -5,6 +5,7 @@
 #include "engine/ui/UIEvent.h"
 #include "gameplay/GameplayController.h"
 #include "gameplay/IncomeController.h"
+#include "gameplay/VibrationController.h"
 #include "ui/BoostButtonBase.h"
 #include "ui/BoostsPanel.h"
 #include "ui/Header.h"
@@ -58,5 +59,15 @@ void RegisterUITypes() {
     if (UIController* ui = UIController::Instance())
       ui->Init(g, Gameplay::IncomeController::Instance(), Data::Progress::Instance());
   });
+  // The vibrations follow the menu's buy buttons too, which live up here.
+  Gameplay::GameplayController::SetStepInit(
+      "Initializing VibrationController", [](Gameplay::GameplayController*) {
+        Gameplay::VibrationController* vibration = Gameplay::VibrationController::Instance();
+        if (!vibration) return;
+        vibration->Init();
+        Menu::MenuBodyRow::OnRepeatChanged().RemoveListeners(vibration);
+        Menu::MenuBodyRow::OnRepeatChanged().AddListener(
+            vibration, [vibration](bool held) { vibration->OnBuyButtonHeld(held); });
+      });
 }
 }  // namespace UI
