@@ -1,4 +1,6 @@
 #include "services/RegisterTypes.h"
+#include "gameplay/GameplayController.h"
+#include "services/NotificationsController.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -28,6 +30,11 @@ void RegisterServicesTypes() {
   // The shop's completed and failed purchases reach analytics here.
   Gameplay::ShopController::SetPurchaseReporter(&Gameplay::Analytics::LogIAP);
   engine::RegisterType<Kelvorin::KelvorinPlugin>();
+  engine::RegisterType<Services::NotificationsController>();
+  Gameplay::GameplayController::SetStepInit(
+      "Initializing NotificationsController", [](Gameplay::GameplayController*) {
+        if (auto* notifications = Services::NotificationsController::Instance()) notifications->Init();
+      });
   engine::RegisterType<Kelvorin::KelvorinAds>();
   engine::RegisterType<Kelvorin::AnalyticsManager>();
   engine::RegisterType<Kelvorin::KelvorinConsentDialog>();
