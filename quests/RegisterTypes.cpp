@@ -6,6 +6,7 @@
 #include "quests/PredefinedQuests.h"
 #include "quests/QuestView.h"
 #include "quests/QuestsController.h"
+#include "quests/QuestEventMarker.h"
 #include "quests/QuestsCountQuest.h"
 #include "quests/QuestsPanel.h"
 #include "quests/RealEventsController.h"
@@ -27,6 +28,7 @@ void RegisterQuestsTypes() {
   engine::RegisterType<QuestView>();
   engine::RegisterType<QuestsPanel>();
   engine::RegisterType<QuestsCountQuest>();
+  engine::RegisterType<QuestEventMarker>();
   Gameplay::GameplayController::SetStepInit("Initializing QuestsController",
                                             [](Gameplay::GameplayController*) {
                                               if (QuestsController* quests = QuestsController::Instance())

@@ -13,6 +13,8 @@
 #include "engine/ui/Slider.h"
 #include "foundation/InitFramework.h"
 #include "gameplay/GameplayController.h"
+#include "quests/Entities/QuestsCount.h"
+#include "quests/QuestEventMarker.h"
 #include "quests/QuestsController.h"
 #include "quests/QuestsCountQuest.h"
 #include "quests/QuestsPanel.h"
@@ -207,6 +209,66 @@ TEST_F(QuestsHudTest, QuestsOfAnotherThreadGetNoCard) {
   quests->StopQuest("chain");
   Seconds(2);
   EXPECT_EQ(Card(panel, "chain"), nullptr);
+}
+
+// The game's panel carries the event marker; the shipped calendar has Winter first, then Spring.
+TEST_F(QuestsHudTest, CardsMadeWhileAnEventQuestRunsCarryTheEventsMark) {
+  std::vector<std::string> rows{Done("one"), Level("two", 1), Level("three", 2), Level("four", 9)};
+  for (const char* id : {"w1", "w2", "w3"})  // room in the table for the event quest's target
+    rows.push_back(R"({"id": ")" + std::string(id) + R"(", "buildingIndex": 5, "entity": "PlayerLevel"})");
+  QuestsController* quests = StartGame(rows);
+  ASSERT_NE(quests, nullptr);
+  auto* marker = engine::FindObjectOfType<Quests::QuestEventMarker>();
+  ASSERT_NE(marker, nullptr);
+  QuestsPanel* panel = OpenPanel();
+  auto marks = [](QuestView* card) {
+    int n = 0;
+    for (int i = 0; card && i < card->transform()->childCount(); ++i)
+      if (card->transform()->GetChild(i)->gameObject()->name().rfind("EventMark", 0) == 0) n++;
+    return n;
+  };
+  ASSERT_TRUE(StepUntil([&] { return Card(panel, "two") != nullptr; }, 900));
+  EXPECT_EQ(marks(Card(panel, "two")), 0);
+
+  auto event = quests->StartQuest(
+      QuestDescriptor{
+          .id = "Event_Spring_2027", .entity = "QuestsCount", .targetValue = 2, .rewardAmount = 2},
+      1, kNaN);
+  ASSERT_NE(event, nullptr);
+  ASSERT_NE(marker->Event(), nullptr);
+  EXPECT_EQ(marker->Event()->Name(), "Spring");
+  // The next card is made while the event quest runs; the one already shown keeps its plain look.
+  Model().SetLevelUp(Model().LevelUp() + 1);
+  ASSERT_TRUE(StepUntil([&] { return Card(panel, "three") != nullptr; }, 900));
+  EXPECT_EQ(marks(Card(panel, "three")), 1);
+  EXPECT_EQ(marks(Card(panel, "two")), 0);
+
+  // The event quest completes with the next chain quest: later cards are plain, the mark placed stays.
+  for (int i = 0; i < 3 && Model().GetQuestStatus("three") != QuestStatus::Complete; ++i)
+    Model().SetLevelUp(Model().LevelUp() + 1);
+  ASSERT_TRUE(event->IsComplete());
+  EXPECT_EQ(marker->Event(), nullptr);
+  ASSERT_TRUE(StepUntil([&] { return Card(panel, "four") != nullptr; }, 900));
+  EXPECT_EQ(marks(Card(panel, "four")), 0);
+  EXPECT_EQ(marks(Card(panel, "three")), 1);
+}
+
+TEST_F(QuestsHudTest, AnEventQuestNamesItsEventByTheMiddleOfItsId) {
+  ASSERT_NE(StartGame({Level("chain", 2)}), nullptr);
+  const struct {
+    const char* id;
+    const char* event;
+  } cases[] = {{"Event_Spring_2027", "Spring"},
+               {"Event_Winter_2026", "Winter"},
+               {"Event_Carnival_2027", "Winter"},
+               {"Spring", "Spring"},
+               {"", "Winter"}};
+  for (const auto& c : cases) {
+    Quests::Quest quest(c.id, std::make_unique<Quests::Entities::QuestsCount>(), 0, 1, nullptr);
+    const Quests::RealEvent* event = Quests::QuestEventMarker::GetEventByQuest(quest);
+    ASSERT_NE(event, nullptr) << c.id;
+    EXPECT_EQ(event->Name(), c.event) << c.id;
+  }
 }
 
 class QuestsCountQuestTest : public QuestsHudTest {
