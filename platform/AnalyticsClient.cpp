@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/io/Application.h"
@@ -75,6 +76,7 @@ void AnalyticsClient::ResetClient() {
   records_.clear();
   pending_.clear();
   uploading_ = false;
+  flushAgain_ = false;
   warnedFull_ = false;
   ++generation_;
 }
@@ -100,7 +102,11 @@ std::string AnalyticsClient::BatchJson(const std::string& deviceId,
 
 void AnalyticsClient::Flush() {
   std::string url = engine::Settings::Get(settingCollectorUrl);
-  if (url.empty() || uploading_ || pending_.empty() || uploadKey_.empty()) return;
+  if (uploading_) {
+    flushAgain_ = true;
+    return;
+  }
+  if (url.empty() || pending_.empty() || uploadKey_.empty()) return;
   while (!url.empty() && url.back() == '/') url.pop_back();
   const size_t count = std::min(pending_.size(), maxBatchRecords);
   std::vector<ClientRecord> batch(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
@@ -117,7 +123,12 @@ void AnalyticsClient::Flush() {
       std::move(request), [this, generation, batch = std::move(batch)](engine::HttpResponse r) mutable {
         if (generation != generation_) return;
         uploading_ = false;
-        if (r.Ok()) return;
+        if (r.Ok()) {
+          // What was recorded while this batch travelled goes now, not at the next period.
+          if (std::exchange(flushAgain_, false)) Flush();
+          return;
+        }
+        flushAgain_ = false;
         engine::Log::WarningFormat(
             "{0}: the collector did not take a batch of {1} records ({2}); kept for the next send", service_,
             batch.size(), r.networkError ? r.error : std::to_string(r.status));

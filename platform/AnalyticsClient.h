@@ -74,6 +74,7 @@ class AnalyticsClient {
   std::vector<ClientRecord> records_;
   std::vector<ClientRecord> pending_;
   bool uploading_ = false;
+  bool flushAgain_ = false;  // a send was asked for (a pause, a quit) while a batch was on its way
   bool warnedFull_ = false;
   unsigned generation_ = 0;
 };

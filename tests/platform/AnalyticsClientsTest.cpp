@@ -177,6 +177,24 @@ TEST_F(AnalyticsClientsTest, WhileTheCollectorIsAwayOnlyTheNewestRecordsWait) {
   EXPECT_STREQ(doc["records"][0]["name"].GetString(), "e7");  // the first seven gave way
 }
 
+TEST_F(AnalyticsClientsTest, APauseWhileABatchTravelsSendsTheRestWhenItLands) {
+  Collector collector;
+  engine::Settings::Set(Platform::AnalyticsClient::settingCollectorUrl, collector.Url());
+  auto& product = ProductAnalyticsClient::Instance();
+  product.SetTrackingSessionEvents(false);
+  product.Init("k");
+  product.LogEvent("first");
+  product.Flush();
+  ASSERT_TRUE(product.Uploading());
+  product.LogEvent("second");
+  engine::Application::SetPaused(true);  // the first batch is still on its way
+  engine::Application::SetPaused(false);
+  // Frames of no game time: the periodic send never comes, only the pause's.
+  ASSERT_TRUE(PumpUntil([&] { return collector.Batches().size() == 2; }, 10, 0.f));
+  EXPECT_NE(collector.Batches()[1].body.find("second"), std::string::npos);
+  EXPECT_EQ(product.PendingUploads(), 0u);
+}
+
 TEST_F(AnalyticsClientsTest, WithoutACollectorNothingIsQueued) {
   auto& product = ProductAnalyticsClient::Instance();
   product.Init("k");
