@@ -182,7 +182,8 @@ bool ScriptedPlayer::RunLine(const std::string& raw) {
   }
   if (cmd == "tap" && args.size() == 1) {
     engine::Vector2 p;
-    if (!target(p)) return false;
+    // A screen point taps whatever is there (the tower under the interface); a path taps that object.
+    if (!ParsePoint(args[0], p) && !target(p)) return false;
     engine::Input::TouchDown(0, p);
     Frames(1);
     engine::Input::TouchUp(0, p);

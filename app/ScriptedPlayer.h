@@ -3,7 +3,7 @@
 //   wait 6s | wait 250ms | wait 30f        let time pass (seconds, milliseconds or frames)
 //   wait-for PATH 30s | wait-gone PATH 30s  let frames pass until the object is shown (or no longer is),
 //                                          failing after the time
-//   tap PATH                               a finger down and up at the centre of the object
+//   tap PATH | tap X,Y                     a finger down and up at the centre of the object, or at a point
 //   hold PATH 2s                           down, held for the time, up
 //   drag X,Y X,Y 0.3s                      down at the first screen point, moved to the second, up
 //   back                                   the device's back key

@@ -12,19 +12,25 @@
 #include "gameplay/FXManager.h"
 #include "gameplay/GameplayCamera.h"
 #include "gameplay/GameplayController.h"
+#include "gameplay/GameplayView.h"
 #include "gameplay/IncomeController.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/LookAtCamera.h"
+#include "gameplay/MoneySoftAdder.h"
 #include "gameplay/ObscureController.h"
 #include "gameplay/PromoController.h"
 #include "gameplay/SceneWatchdog.h"
 #include "gameplay/ShopController.h"
+#include "gameplay/Swarm.h"
 #include "gameplay/VibrationController.h"
 
 namespace Gameplay {
 void RegisterGameplayTypes() {
   engine::RegisterType<BuildableBricks>();
   engine::RegisterType<LevelController>();
+  engine::RegisterType<GameplayView>();
+  engine::RegisterType<MoneySoftAdder>();
+  engine::RegisterType<Swarm>();
   engine::RegisterType<BuildableSlice>();
   engine::RegisterType<BuildableAnimation>();
   engine::RegisterType<BuildDependency>();

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "foundation/Localizator.h"
+#include "quests/QuestRewardModal.h"
 #include "quests/QuestsController.h"
 
 namespace Quests {
@@ -295,8 +296,10 @@ void QuestView::UpdateIndent(float duration, int indent) {
 void QuestView::Interact() {
   QuestsController* controller = QuestsController::IsInstanced() ? QuestsController::Instance() : nullptr;
   if (quest_ && controller && controller->IsFinalizable(*quest_)) {
-    // The reward dialog takes the claim once it exists; until then the tap claims at once.
-    controller->FinalizeQuest(quest_);
+    // The reward dialog takes the claim; one already open ignores the tap, and without its template the tap
+    // claims at once.
+    if (!UI::Modals::QuestRewardModal::Instance() && !UI::Modals::QuestRewardModal::Show(quest_))
+      controller->FinalizeQuest(quest_);
     return;
   }
   if (!title) return;

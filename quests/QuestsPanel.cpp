@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/time/Time.h"
+#include "quests/QuestRewardModal.h"
 
 namespace Quests {
 
@@ -206,7 +207,7 @@ QuestsPanel::QuestPtr QuestsPanel::OpenNextQuestRewardModal() {
   std::vector<QuestPtr> order(completeQuests.rbegin(), completeQuests.rend());
   for (const QuestPtr& quest : order)
     if (ExistingView(quest.get()) && controller->IsFinalizable(*quest)) {
-      // The reward dialog opens here once it exists; until then the claim stays the player's tap.
+      if (openCompletedQuestsInStreak) UI::Modals::QuestRewardModal::Show(quest);
       return quest;
     }
   return nullptr;

@@ -31,8 +31,8 @@ class QuestsPanel : public engine::Behaviour, public Common::IDependOnInit<Quest
   QuestView* GetView(const QuestPtr& quest);
   void ShowUnshowed();
   void UpdateStack();
-  // The first claimable card's quest, whose reward dialog opens after each claim in a streak once the
-  // reward dialogs exist; none when no card is claimable.
+  // The first claimable card's quest, whose reward dialog opens after each claim in a streak (when the
+  // panel opens them in a streak); none when no card is claimable.
   QuestPtr OpenNextQuestRewardModal();
   std::vector<QuestView*> Views() const;
   const QuestPtr& ActiveQuest() const { return activeQuest; }

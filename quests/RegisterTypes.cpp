@@ -4,6 +4,7 @@
 #include "gameplay/GameplayController.h"
 #include "quests/Impacts.h"
 #include "quests/PredefinedQuests.h"
+#include "quests/QuestRewardModal.h"
 #include "quests/QuestView.h"
 #include "quests/QuestsController.h"
 #include "quests/QuestEventMarker.h"
@@ -25,6 +26,7 @@ void RegisterQuestsTypes() {
       "Initializing RealEventsController", [](Gameplay::GameplayController*) {
         if (RealEventsController* events = RealEventsController::Instance()) events->Init();
       });
+  engine::RegisterType<UI::Modals::QuestRewardModal>();
   engine::RegisterType<QuestView>();
   engine::RegisterType<QuestsPanel>();
   engine::RegisterType<QuestsCountQuest>();

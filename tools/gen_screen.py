@@ -129,9 +129,15 @@ def boosts_panel():
 
 
 def split_screen():
+    # The free part of the screen is the touch surface over the tower: taps there pay, drags turn it.
     return rect("SplitScreen", (0, 1), (1, 1), (0.5, 1), (0, 800), (0, -HEADER_HEIGHT), oid=7301,
                 components=[{"type": "UI.SplitScreen", "source": 7402, "edge": 2, "inset": HEADER_HEIGHT,
-                             "offset": 0}])
+                             "offset": 0},
+                            image("#00000000"),
+                            {"type": "Gameplay.GameplayView", "id": 7302, "rotationSpeed": 120,
+                             "verticalSensitivity": 1},
+                            {"type": "Gameplay.MoneySoftAdder", "view": 7302, "comboMultiplier": 2,
+                             "comboStart": 10, "comboFinish": 15}])
 
 
 def preset(height):

@@ -19,6 +19,9 @@
 #include "ui/Menu/MenuBodyRowElement.h"
 #include "ui/Menu/MenuTab.h"
 #include "ui/Menu/RowRepeatModifier.h"
+#include "ui/Modals/BonusLevelUpModal.h"
+#include "ui/Modals/BonusNewBuildingModal.h"
+#include "ui/Modals/BonusOfflineIncomeModal.h"
 #include "ui/Modals/ProgressConflictModal.h"
 #include "ui/Modals/ProgressVariant.h"
 #include "ui/RectResizer.h"
@@ -41,6 +44,9 @@ void RegisterUITypes() {
   engine::RegisterType<Menu::MenuBodyRow>();
   engine::RegisterType<Menu::MenuBodyRowElement>();
   engine::RegisterType<Menu::RowRepeatModifier>();
+  engine::RegisterType<Modals::BonusLevelUpModal>();
+  engine::RegisterType<Modals::BonusNewBuildingModal>();
+  engine::RegisterType<Modals::BonusOfflineIncomeModal>();
   engine::RegisterType<UIController>();
   engine::RegisterType<Header>();
   engine::RegisterType<Loading>();

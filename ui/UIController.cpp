@@ -8,9 +8,12 @@
 #include "gameplay/GameplayCamera.h"
 #include "gameplay/GameplayController.h"
 #include "gameplay/ObscureController.h"
+#include "gameplay/Swarm.h"
 #include "ui/BoostsPanel.h"
 #include "ui/Header.h"
 #include "ui/Menu/Menu.h"
+#include "ui/Modals/BonusNewBuildingModal.h"
+#include "ui/Modals/BonusOfflineIncomeModal.h"
 #include "ui/Modals/ProgressConflictModal.h"
 
 namespace UI {
@@ -40,14 +43,21 @@ void UIController::Awake() {
 void UIController::Init(Gameplay::GameplayController* gameplay, Gameplay::IncomeController* income,
                         Data::Progress* progress) {
   if (menu_) menu_->Init(gameplay);
+  // Reward flights land on the header's places while this interface lives.
+  engine::Ref<Header> header = header_;
+  Gameplay::Swarm::SetPlaceFinder(
+      [header](Common::Pledge pledge) { return header ? header->GetPlace(pledge) : nullptr; });
   if (income) {
     income->OnOfflineIncomeChanged.RemoveListeners(this);
     income->OnOfflineIncomeChanged.AddListener(this, [](Gameplay::IncomeController::OfflineIncomeInfo info) {
       if (hooks().bonusOfflineIncome)
         hooks().bonusOfflineIncome(info);
       else
-        NotBuilt("BonusOfflineIncomeModal");
+        Modals::BonusOfflineIncomeModal::Show(info);
     });
+    // An income computed before the interface existed (the start-up computes it first) is offered now.
+    if (income->OfflineIncome().IsAny() && !hooks().bonusOfflineIncome)
+      Modals::BonusOfflineIncomeModal::Show(income->OfflineIncome());
   }
   if (progress) {
     progress->OnNewBuildingOwned.RemoveListeners(this);
@@ -55,7 +65,7 @@ void UIController::Init(Gameplay::GameplayController* gameplay, Gameplay::Income
       if (hooks().bonusNewBuilding)
         hooks().bonusNewBuilding(name);
       else
-        NotBuilt("BonusNewBuildingModal");
+        Modals::BonusNewBuildingModal::Show(name);
       ShowDiscordChannelModal();
     });
   }

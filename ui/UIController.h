@@ -4,7 +4,8 @@
 // scene; every subscription to longer-lived objects is owned by it and ends with it.
 //
 // Dialogs and the tutorial whose screens are not built yet are reached through `Hooks`: an empty hook is
-// a logged no-op, and the code that builds the screen sets it (with its library's types).
+// a logged no-op, and the code that builds the screen sets it (with its library's types). The bonus dialogs
+// of a new building and of the offline income open by themselves; their hooks only replace them.
 #pragma once
 #include <functional>
 #include <string>

@@ -52,7 +52,10 @@ TEST_F(QuestsOnScreenTest, HoldingTheBuyButtonCompletesTheFirstQuestAndATapOnIts
   // Its look changes and it stands aside; the next chain quest's card comes in.
   ASSERT_TRUE(player.Run("wait 6s")) << player.failures().front();
   const double hard = Data::Progress::Instance()->GetMoney(Common::Currency::Hard);
-  ASSERT_TRUE(player.Run("tap QuestsHUD/QuestsPanel/Cards/towerbase_steps_10/Base\nwait 2s"))
+  // The tap opens the quest's reward dialog; its claim button pays.
+  ASSERT_TRUE(player.Run("tap QuestsHUD/QuestsPanel/Cards/towerbase_steps_10/Base\n"
+                         "wait-for QuestRewardModal(0)/Window/Close 5s\nwait 500ms\n"
+                         "tap QuestRewardModal(0)/Window/Close\nwait 2s"))
       << player.failures().front();
   EXPECT_EQ(Data::Progress::Instance()->GetQuestStatus(first->Id()), Data::QuestStatus::Finished);
   EXPECT_EQ(Data::Progress::Instance()->GetMoney(Common::Currency::Hard), hard + 5);

@@ -15,6 +15,7 @@
 #include "gameplay/GameplayController.h"
 #include "quests/Entities/QuestsCount.h"
 #include "quests/QuestEventMarker.h"
+#include "quests/QuestRewardModal.h"
 #include "quests/QuestsController.h"
 #include "quests/QuestsCountQuest.h"
 #include "quests/QuestsPanel.h"
@@ -187,8 +188,14 @@ TEST_F(QuestsHudTest, TappingACompleteCardClaimsItAndTheCardFliesOut) {
   EXPECT_EQ(Model().GetMoney(Common::Currency::Hard), hard);
   EXPECT_EQ(Model().GetQuestStatus("later"), QuestStatus::InProgress);
 
-  // The complete one pays and leaves.
+  // The complete one opens its reward dialog; claiming there pays, and the card leaves.
   ASSERT_TRUE(Tap(done->gameObject()->transform()->Find("Base")->gameObject()));
+  UI::Modals::QuestRewardModal* reward = UI::Modals::QuestRewardModal::Instance();
+  ASSERT_NE(reward, nullptr);
+  EXPECT_EQ(reward->FinishedQuest()->Id(), "done");
+  EXPECT_EQ(Model().GetQuestStatus("done"), QuestStatus::Complete);
+  Seconds(0.5f);
+  ASSERT_TRUE(Tap(reward->Claim()->gameObject()));
   EXPECT_EQ(Model().GetMoney(Common::Currency::Hard), hard + 4);
   EXPECT_EQ(Model().GetQuestStatus("done"), QuestStatus::Finished);
   Seconds(2);
