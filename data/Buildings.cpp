@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/IDecorationSlots.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/io/Log.h"
 
@@ -14,9 +16,10 @@ int Buildings::BuildingInfo::StepsCount() const {
 }
 
 int Buildings::BuildingInfo::DecorationsCount() const {
-  // The count is the number of decoration places in the template, which the scene decorations define;
-  // until they exist no template can be read, and a building without one has no decorations.
-  return 0;
+  // The places of the decorations template; a building without one has no decorations.
+  const engine::GameObject* root = decorationsTemplate.get();
+  const IDecorationSlots* slots = root ? root->GetComponent<IDecorationSlots>() : nullptr;
+  return slots ? slots->Count() : 0;
 }
 
 const Buildings::BuildingInfo::ElementInfo* Buildings::BuildingInfo::Find(const Element* element) const {

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/render/Renderer.h"
+#include "gameplay/Decorations.h"
 #include "gameplay/ObscureController.h"
 
 namespace Gameplay {
@@ -94,6 +95,7 @@ void Building::Restore() {
   const bool newest = progress && progress->OwnedBuildingLast() == Name();
   for (Data::Element* e : Elements())
     AddSteps(e, newest ? progress->GetElementStep(Name(), e) : GetStepsCount(e), false, false);
+  if (Decorations* decorations = GetComponentInChildren<Decorations>(true)) decorations->Init(this);
   OnInstanced().Invoke(this);
 }
 

@@ -49,6 +49,11 @@ void EnvironmentController::SetDefault(Building* building, bool isDefault) {
   if (Building* focused = GameplayCamera::Instance()->FocusedBuilding()) OnBuildingFocused(focused);
 }
 
+bool EnvironmentController::IsDefault(const Building* building) const {
+  return building && std::any_of(defaultEnvironmentBuildings.begin(), defaultEnvironmentBuildings.end(),
+                                 [building](const engine::Ref<Building>& b) { return b.get() == building; });
+}
+
 void EnvironmentController::OnBuildingFocused(Building* building) {
   if (!building && GameplayController::IsInstanced())
     building = GameplayController::Instance()->CurrentBuilding();

@@ -30,6 +30,7 @@ class EnvironmentController : public Common::SingletonBehaviour<EnvironmentContr
   void Init(GameplayCamera* camera);
   // Marks a building as using the default colours, or no longer; a focused building blends at once.
   void SetDefault(Building* building, bool isDefault);
+  bool IsDefault(const Building* building) const;
 
   const Common::EnvironmentInfo& Environment() const { return environment; }
   const Common::EnvironmentInfo& DefaultEnvironment() const { return defaultEnvironment; }

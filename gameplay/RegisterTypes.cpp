@@ -8,6 +8,7 @@
 #include "gameplay/Building.h"
 #include "gameplay/BuildingDestroyer.h"
 #include "gameplay/BuildingFinalization.h"
+#include "gameplay/Decorations.h"
 #include "gameplay/EnvironmentController.h"
 #include "gameplay/FXManager.h"
 #include "gameplay/GameplayCamera.h"
@@ -19,6 +20,7 @@
 #include "gameplay/MoneySoftAdder.h"
 #include "gameplay/ObscureController.h"
 #include "gameplay/PromoController.h"
+#include "gameplay/ProjectileSpawner.h"
 #include "gameplay/SceneWatchdog.h"
 #include "gameplay/ShopController.h"
 #include "gameplay/Swarm.h"
@@ -60,5 +62,10 @@ void RegisterGameplayTypes() {
     if (PromoController* promo = PromoController::Instance())
       promo->Init(Data::Progress::Instance(), ShopController::Instance());
   });
+  engine::RegisterType<Decorations>();
+  engine::RegisterType<Basic>();
+  engine::RegisterType<BackgroundColors>();
+  engine::RegisterType<ProjectileSpawner>();
+  engine::RegisterType<Projectile>();
 }
 }  // namespace Gameplay

@@ -8,6 +8,8 @@ Reads Resources/Data/Buildings.json (written by gen_catalogue.py) and writes:
                                     that brings in the game scene when the building is opened by itself
   Resources/Gameplay/Clips/Rise<N>.json   a clip of N whole seconds (plus half a second) raising a frame
   Scenes/BuildList.json             the first scene, the game scene, then every building in catalogue order
+  Resources/Gameplay/Decorations/<scene>.json   the building's decorations template, also placed in its scene
+  Resources/Gameplay/Effects/Spark.json         the projectile the fireworks decoration shoots
 
 Each element of a building gets three parts stacked in a column, bottom up: bricks (a grid of 8 x Y x 8), a
 slice revealed by its cut, and an animated frame. Their steps add up to the element's steps in the
@@ -34,6 +36,15 @@ MATERIAL_SOLID_TRANSPARENT = "Gameplay/Materials/BuildingSolidTransparent"
 SLICE_SHADER = "Gameplay/Shaders/Slice"
 
 INTERIOR, EXTERIOR = 0, 1
+
+# Decoration places, in order: (look, rarity, kind). Four common places, one for each of the balance's
+# completion thresholds, then the owner's special one. The look names match gen_catalogue.py.
+COMMON, LEVEL_OWNER = 1, 2
+DECORATION_PLACES = [("Banners", COMMON, "flags"), ("Fireworks", COMMON, "fireworks"),
+                     ("Skyglow", COMMON, "colours"), ("Garden", COMMON, "garden"),
+                     ("Monument", LEVEL_OWNER, "monument")]
+SPARK = "Gameplay/Effects/Spark"
+DECORATION_FX = "Gameplay/Effects/StepDust"
 
 # Tints of the elements whose catalogue colour is multicolour (alpha 0): parts still need a colour.
 MULTICOLOUR_TINTS = {"Cloth": "#C9A3D6FF", "Crystal": "#9FE3F0C8"}
@@ -72,6 +83,60 @@ class Ids:
 
 def r(v):
     return round(v, 6)
+
+
+def box(ids, name, position, scale, material=MATERIAL_SOLID):
+    return {"name": name, "id": ids.take(), "position": [r(c) for c in position], "scale": scale,
+            "components": [{"type": "Engine.MeshRenderer", "material": material,
+                            "localBounds": {"center": [0, 0, 0], "size": [1, 1, 1]}}]}
+
+
+def decorations_tree(ids, top):
+    """The decorations root of a building whose roof is at height `top`. Every object stays inside the
+    building's bounds, so that stacked buildings never overlap."""
+    root_id, component_id = ids.take(), ids.take()
+    half = WIDTH / 2
+    places, refs = [], []
+    for look, rarity, kind in DECORATION_PLACES:
+        object_id, decoration_id = ids.take(), ids.take()
+        decoration = {"type": "Gameplay.Basic", "id": decoration_id, "rarity": rarity,
+                      "preset": "Data/Decorations/" + look}
+        children = []
+        if kind == "flags":
+            children = [box(ids, "Flag", (x * (half - 0.1), top - 0.6, z * (half - 0.1)), [0.15, 1.2, 0.15])
+                        for x, z in ((-1, -1), (1, -1), (-1, 1), (1, 1))]
+        elif kind == "fireworks":
+            launcher_id, spawner_id = ids.take(), ids.take()
+            muzzles = [{"name": "Muzzle", "id": ids.take(), "position": [x, 0.3, 0], "rotation": [-70, 0, 0]}
+                       for x in (-1.0, 1.0)]
+            children = [{
+                "name": "Launcher", "id": launcher_id, "position": [0, r(top - 0.2), 0],
+                "components": [{"type": "Gameplay.ProjectileSpawner", "id": spawner_id, "shotsInLine": 2,
+                                "metaCooldown": 2.5, "microCooldown": 0.25, "projectileTemplate": SPARK,
+                                "spawnPositions": [m["id"] for m in muzzles]}],
+                "children": muzzles,
+            }]
+        elif kind == "colours":
+            decoration["type"] = "Gameplay.BackgroundColors"
+        elif kind == "garden":
+            decoration.update({"visibleFX": DECORATION_FX, "focusCamera": True})
+            children = [box(ids, "Bush", (x * (half - 0.4), 0.4, z * (half - 0.4)), [0.8, 0.8, 0.8])
+                        for x, z in ((-1, -1), (1, -1), (-1, 1), (1, 1))]
+        elif kind == "monument":
+            decoration.update({"visibleFX": DECORATION_FX, "focusCamera": True})
+            children = [box(ids, "Statue", (0, top - 0.9, half - 0.3), [1.0, 1.8, 0.6])]
+        places.append({"name": look, "id": object_id, "components": [decoration], "children": children})
+        refs.append(decoration_id)
+    return {"name": "Decorations", "id": root_id,
+            "components": [{"type": "Gameplay.Decorations", "id": component_id, "decorations": refs}],
+            "children": places}
+
+
+def spark():
+    return {"gameObject": {"name": "Spark", "id": 1, "scale": [0.2, 0.2, 0.2], "components": [
+        {"type": "Gameplay.Projectile", "id": 2, "speedMovement": 6, "lifetime": 1.2, "gravityModifier": -1.5},
+        {"type": "Engine.MeshRenderer", "id": 3, "material": MATERIAL_SOLID,
+         "localBounds": {"center": [0, 0, 0], "size": [1, 1, 1]}}]}}
 
 
 def building_scene(info, building_index):
@@ -176,11 +241,11 @@ def building_scene(info, building_index):
         "name": info["scene"], "id": root_id,
         "components": [{"type": "Gameplay.Building", "id": building_id, "buildOrder": build_order,
                         "bounds": {"center": [0, r(y / 2), 0], "size": [WIDTH, r(y), WIDTH]}}],
-        "children": children,
+        "children": children + [decorations_tree(ids, y)],
     }
     watchdog = {"name": "SceneWatchdog",
                 "components": [{"type": "Gameplay.SceneWatchdog", "scene": GAME_SCENE}]}
-    return {"objects": [root, watchdog]}, clips
+    return {"objects": [root, watchdog]}, clips, {"gameObject": decorations_tree(Ids(), y)}
 
 
 def rise_clip(steps):
@@ -205,16 +270,20 @@ def main():
     catalogue = json.loads((assets / "Resources/Data/Buildings.json").read_text(encoding="utf-8"))
     scenes_dir = assets / "Scenes/Buildings"
     clips_dir = assets / "Resources/Gameplay/Clips"
-    for old in list(scenes_dir.glob("*.json")) + list(clips_dir.glob("Rise*.json")):
+    decorations_dir = assets / "Resources/Gameplay/Decorations"
+    for old in (list(scenes_dir.glob("*.json")) + list(clips_dir.glob("Rise*.json")) +
+                list(decorations_dir.glob("*.json"))):
         old.unlink()
 
     all_clips = set()
     names = []
     for index, info in enumerate(catalogue["buildings"]):
-        scene, clips = building_scene(info, index)
+        scene, clips, decorations = building_scene(info, index)
         write(scenes_dir / f"{info['scene']}.json", scene)
+        write(decorations_dir / f"{info['scene']}.json", decorations)
         all_clips |= clips
         names.append(info["scene"])
+    write(assets / "Resources" / (SPARK + ".json"), spark())
     for steps in sorted(all_clips):
         write(clips_dir / f"Rise{steps}.json", rise_clip(steps))
     write(assets / "Scenes/BuildList.json",

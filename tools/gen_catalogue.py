@@ -3,7 +3,9 @@
 
     tools/gen_catalogue.py [ASSETS_DIR]      (default: the assets/ folder beside tools/)
 
-Writes Resources/Data/Buildings.json and Resources/Data/Elements/<Name>.json. The output depends only on
+Writes Resources/Data/Buildings.json, Resources/Data/Elements/<Name>.json and the decoration looks
+Resources/Data/Decorations/<Name>.json; each building names its decorations template
+Gameplay/Decorations/<scene>, which gen_buildings.py writes. The output depends only on
 the tables below, so running it twice gives the same files. Edit the tables, run the tool, commit both.
 """
 import json
@@ -24,6 +26,10 @@ ELEMENTS = {
 }
 
 SEQUENTIAL, STARS, REAL_EVENT = 0, 1, 2
+
+# Decoration looks: the picture of the dialog's row; the row's title key is "Decor_" + the look's name.
+DECORATION_LOOKS = ["Banners", "Fireworks", "Skyglow", "Garden", "Monument"]
+DECORATION_ICON = "Sprites/Boosts/Decoration"
 
 # Tower order, bottom first: scene name, access rule, star threshold, elements with their step weights.
 # The first building and its Stone count are fixed: saved data of older versions is migrated onto them.
@@ -95,6 +101,7 @@ def building_entry(index, scene, access, threshold, elements):
             "GroundColor": hex_colour(lerp(GROUND_FOOT, GROUND_TOP, t)),
             "SkyColor": hex_colour(lerp(SKY_FOOT, SKY_TOP, t)),
         },
+        "decorationsTemplate": "Gameplay/Decorations/" + scene,
         "elements": [],
     }
     for name, weight in elements:
@@ -134,6 +141,12 @@ def main():
 
     for name in ELEMENTS:
         write(data / "Elements" / f"{name}.json", {"type": "Data.Element"})
+    (data / "Decorations").mkdir(parents=True, exist_ok=True)
+    for old in (data / "Decorations").glob("*.json"):
+        old.unlink()
+    for name in DECORATION_LOOKS:
+        check_name(name)
+        write(data / "Decorations" / f"{name}.json", {"type": "Data.Decoration", "icon": DECORATION_ICON})
     catalogue = {
         "type": "Data.Buildings",
         "sequentialAccessFreeCount": 2,

@@ -23,6 +23,9 @@ class ViewStartUpTest : public mvtest::GameWorld {};
 
 TEST_F(ViewStartUpTest, TheStartUpInitialisesTheViewServicesOnTheCurrentBuilding) {
   Own(CatalogueNames(3));
+  // Its own colours show once its background-colours decoration (place 2) is owned.
+  std::ofstream(dataDir / (CatalogueNames(3)[2] + ".slot"), std::ios::binary)
+      << R"({"version": 7, "decorBits": 4})";
   GameplayController* c = StartGame();
   ASSERT_TRUE(StepUntil([&] { return Initialized(c); }, 900));
   for (const char* line :
