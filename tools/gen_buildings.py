@@ -125,6 +125,9 @@ def decorations_tree(ids, top):
         elif kind == "monument":
             decoration.update({"visibleFX": DECORATION_FX, "focusCamera": True})
             children = [box(ids, "Statue", (0, top - 0.9, half - 0.3), [1.0, 1.8, 0.6])]
+        # Hidden until the building applies the player's decorations: nothing shows or shoots before.
+        for child in children:
+            child["active"] = False
         places.append({"name": look, "id": object_id, "components": [decoration], "children": children})
         refs.append(decoration_id)
     return {"name": "Decorations", "id": root_id,
