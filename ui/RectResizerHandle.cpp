@@ -32,7 +32,7 @@ void RectResizerHandle::OnPointerUp(engine::PointerEventData& e) {
 
 void RectResizerHandle::Fields(engine::FieldVisitor& v) {
   engine::UIBehaviour::Fields(v);
-  v("type", type_);
+  v("handleType", type_);
 }
 
 }  // namespace UI

@@ -30,7 +30,7 @@ class RectResizerHandle : public engine::UIBehaviour,
   void OnDrag(engine::PointerEventData& e) override;
   void OnPointerUp(engine::PointerEventData& e) override;
 
-  // "type" (flags: 1 horizontal, 2 vertical).
+  // "handleType" (flags: 1 horizontal, 2 vertical; not "type", which names the class in scene files).
   void Fields(engine::FieldVisitor& v) override;
 
  private:

@@ -128,7 +128,7 @@ void Image::RadialFan(VertexHelper& vh, Rect r) {
 
 void Image::Fields(FieldVisitor& v) {
   Graphic::Fields(v);
-  v("sprite", sprite_)("type", type_)("fillMethod", fillMethod_)("fillAmount", fillAmount_)(
+  v("sprite", sprite_)("imageType", type_)("fillMethod", fillMethod_)("fillAmount", fillAmount_)(
       "fillOrigin", fillOrigin_)("fillClockwise", fillClockwise_)("preserveAspect", preserveAspect_);
   if (v.IsReading()) fillAmount_ = std::isfinite(fillAmount_) ? std::clamp(fillAmount_, 0.f, 1.f) : 1.f;
 }

@@ -35,7 +35,8 @@ class Image : public Graphic {
   bool preserveAspect() const { return preserveAspect_; }
   void SetPreserveAspect(bool on) { preserveAspect_ = on; }
 
-  // "sprite", "type", "fillMethod", "fillAmount", "fillOrigin", "fillClockwise", "preserveAspect".
+  // "sprite", "imageType" (not "type": that key names the component's class in scene files), "fillMethod",
+  // "fillAmount", "fillOrigin", "fillClockwise", "preserveAspect".
   void Fields(FieldVisitor& v) override;
 
  protected:

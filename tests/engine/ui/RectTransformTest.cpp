@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Behaviour.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBehaviour.h"
 #include "tests/support/ScreenTest.h"
@@ -169,6 +170,30 @@ TEST_F(RectTransformTest, ZeroSizedParentsAndScreensGiveEmptyRectsNotNaN) {
   Rect r = ScreenRectOf(rt);
   EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.width));
   EXPECT_NEAR(r.width, 1, 1e-4);  // the screen is at least one pixel
+}
+
+// An image's kind shares the scene file with the component's class name, so each needs its own key.
+TEST_F(RectTransformTest, AnImagesKindSurvivesACloneAndASceneFileAndNeverReadsTheClassName) {
+  auto* parent = AddRect("Parent", {0, 0, 400, 200});
+  auto* bar = AddRect("Bar", {0, 0, 100, 10}, parent);
+  auto* image = bar->gameObject()->AddComponent<engine::Image>();
+  image->SetType(engine::Image::Type::Filled);
+  image->SetFillMethod(engine::Image::FillMethod::Horizontal);
+  image->SetFillAmount(0.25f);
+  auto* clone = engine::Instantiate(bar->gameObject(), parent)->GetComponent<engine::Image>();
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->type(), engine::Image::Type::Filled);
+  EXPECT_EQ(clone->fillMethod(), engine::Image::FillMethod::Horizontal);
+  EXPECT_FLOAT_EQ(clone->fillAmount(), 0.25f);
+
+  WriteAsset("Resources/UI/Sliced.json", R"({"gameObject": {"name": "Sliced", "rect": true,
+    "components": [{"type": "Engine.UI.Image", "imageType": 1}]}})");
+  auto* tmpl = engine::Resources::Load<engine::GameObject>("UI/Sliced");
+  ASSERT_NE(tmpl, nullptr);
+  auto* sliced = engine::Instantiate(tmpl, parent)->GetComponent<engine::Image>();
+  ASSERT_NE(sliced, nullptr);
+  EXPECT_EQ(sliced->type(), engine::Image::Type::Sliced);
+  EXPECT_EQ(LogCount("is not a number"), 0);
 }
 
 }  // namespace
