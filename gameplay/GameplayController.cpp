@@ -11,6 +11,7 @@
 #include "engine/time/Time.h"
 #include "foundation/Ease.h"
 #include "foundation/IAdsWrapper.h"
+#include "gameplay/AdsController.h"
 #include "gameplay/BoostsController.h"
 #include "gameplay/EnvironmentController.h"
 #include "gameplay/FXManager.h"
@@ -182,6 +183,7 @@ void GameplayController::InitService(std::string_view step) {
       environment->Init(GameplayCamera::Instance());
   } else if (step == "Initializing Ads") {
     Common::AdsWrapperLocator::Get()->Init();
+    if (AdsController* policy = AdsController::Instance()) policy->Init();
   } else if (step == "Initializing IncomeController") {
     if (IncomeController* income = IncomeController::Instance()) income->Init();
   } else if (step == "Initializing FXManager") {

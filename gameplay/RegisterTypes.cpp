@@ -1,5 +1,6 @@
 #include "gameplay/RegisterTypes.h"
 
+#include "gameplay/AdsController.h"
 #include "gameplay/BoostsController.h"
 #include "gameplay/BuildDependency.h"
 #include "gameplay/BuildableAnimation.h"
@@ -55,6 +56,7 @@ void RegisterGameplayTypes() {
   });
   engine::RegisterType<ShopController>();
   engine::RegisterType<PromoController>();
+  engine::RegisterType<AdsController>();
   GameplayController::SetStepInit("Initializing ShopController", [](GameplayController*) {
     if (ShopController* shop = ShopController::Instance()) shop->Init();
   });

@@ -34,6 +34,9 @@ class AdsWrapper : public Common::SingletonAsset<AdsWrapper>, public Common::IAd
   void SetInterstitialComboCount(int count);
   void ResetInterstitialAllowTime() override;
   double InterstitialAllowTime() const { return interstitialAllowTime; }
+  // The advert policy's last flags, as written.
+  bool InterstitialAllowedFlag() const { return isInterstitialAllowed; }
+  bool BoostRemovesAdsFlag() const { return isBoostRemovesAds; }
 
   void ShowRewardedVideo(const std::string& place, Action onSuccess, Action onFail) override;
   bool IsRewardedVideoAvailable() override;
