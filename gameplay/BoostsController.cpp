@@ -206,13 +206,22 @@ void BoostsController::Init(Data::Progress* progress) {
   Common::InitFramework::SetInitialized(this);
 }
 
+namespace {
+BoostsController::DialogOpener& Opener() {
+  static BoostsController::DialogOpener opener;
+  return opener;
+}
+}  // namespace
+
+void BoostsController::SetDialogOpener(DialogOpener opener) { Opener() = std::move(opener); }
+
 void BoostsController::Interact(Boost* boost, Pledge preactivatedCause) {
-  // The boost dialogs open here once they exist; until then the request is only recorded.
-  const char* dialog = dynamic_cast<Roulette*>(boost)              ? "roulette"
-                       : dynamic_cast<MoneySoftRandomized*>(boost) ? "randomized soft money"
-                       : dynamic_cast<Upgrade*>(boost)             ? "upgrade"
-                                                                   : "boost";
-  engine::Log::InfoFormat("[BoostsController] {0} dialog asked for {1} ({2})", dialog,
+  if (Opener()) {
+    Opener()(boost, preactivatedCause);
+    return;
+  }
+  // A program without the interface (a tool, a lower layer's test) only records the request.
+  engine::Log::InfoFormat("[BoostsController] dialog asked for {0} ({1})",
                           boost ? boost->name() : std::string("no boost"), Pledges::Name(preactivatedCause));
 }
 

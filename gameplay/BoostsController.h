@@ -5,6 +5,7 @@
 // reschedule themselves (never further than 10 s ahead, so clock syncs are picked up). A scene service that
 // survives scene reloads; its Init runs once per run.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -100,6 +101,9 @@ class BoostsController : public Common::SingletonBehaviour<BoostsController>, pu
   // Opens the dialog of the boost (the wheel's, the randomized soft money's, the upgrade's or the generic
   // one); the dialog decides the pledge and calls Activate when it closes.
   static void Interact(Data::Boosts::Boost* boost, Common::Pledge preactivatedCause);
+  // The dialogs live in the interface above this layer, which sets the opener at start-up.
+  using DialogOpener = std::function<void(Data::Boosts::Boost*, Common::Pledge)>;
+  static void SetDialogOpener(DialogOpener opener);
   // Grants the boost paid or obtained with `cause`, counts the use, redeems a token for the Token pledge and
   // raises OnBoosted. False, with nothing granted, counted or redeemed, when the boost cannot be granted.
   bool Activate(Data::Boosts::Boost* boost, Common::Pledge cause);

@@ -14,6 +14,7 @@ cd "$work"
 "$python" tools/gen_sprites.py >/dev/null
 "$python" tools/gen_screen.py "$work/assets" >/dev/null
 "$python" tools/gen_rewards.py "$work/assets" >/dev/null
+"$python" tools/gen_boost_modals.py "$work/assets" >/dev/null
 "$python" tools/make_balance.py >/dev/null
 "$python" tools/gen_quests.py "$work/assets" >/dev/null
 if ! diff -r -q "$root/assets" "$work/assets"; then

@@ -3,6 +3,7 @@
 #include "data/Progress.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/UIEvent.h"
+#include "gameplay/BoostsController.h"
 #include "gameplay/GameplayController.h"
 #include "gameplay/IncomeController.h"
 #include "gameplay/VibrationController.h"
@@ -22,6 +23,8 @@
 #include "ui/Modals/BonusLevelUpModal.h"
 #include "ui/Modals/BonusNewBuildingModal.h"
 #include "ui/Modals/BonusOfflineIncomeModal.h"
+#include "ui/Modals/BoostModal.h"
+#include "ui/Modals/BoostUpgradeModal.h"
 #include "ui/Modals/ProgressConflictModal.h"
 #include "ui/Modals/ProgressVariant.h"
 #include "ui/RectResizer.h"
@@ -55,6 +58,10 @@ void RegisterUITypes() {
   engine::RegisterType<SplitScreen>();
   engine::RegisterType<Modals::ProgressConflictModal>();
   engine::RegisterType<Modals::ProgressVariant>();
+  engine::RegisterType<Modals::BoostModal>();
+  engine::RegisterType<Modals::BoostUpgradeModal>();
+  // The boosts controller opens the boost dialogs, which live up here.
+  Gameplay::BoostsController::SetDialogOpener(&Modals::BoostModal::ShowFor);
   Header::RegisterCalls();
   // A body's scroll view shows the bar while it scrolls.
   engine::UICalls::Register<Menu::MenuBody>(

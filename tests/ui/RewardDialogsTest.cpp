@@ -16,6 +16,7 @@
 #include "gameplay/IncomeController.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/ui/ScriptedAds.h"
 #include "ui/Modals/BonusLevelUpModal.h"
 #include "ui/Modals/BonusNewBuildingModal.h"
 #include "ui/Modals/BonusOfflineIncomeModal.h"
@@ -27,36 +28,7 @@ using UI::Modals::BonusNewBuildingModal;
 using UI::Modals::BonusOfflineIncomeModal;
 using Info = Gameplay::IncomeController::OfflineIncomeInfo;
 
-// An advert door whose rewarded videos the test finishes (or not) and which records the interstitials asked.
-class ScriptedAds final : public Common::IAdsWrapper {
- public:
-  void Init() override {}
-  void SetInterstitialAllowed(bool, bool) override {}
-  bool IsRewardedVideoAllowed() const override { return true; }
-  void SetRewardedVideoAllowed(bool) override {}
-  bool IsInterstitialAllowed(bool) override { return true; }
-  void ShowInterstitial(bool disableAllWithoutBoost) override {
-    interstitials.push_back(disableAllWithoutBoost);
-  }
-  float InterstitialCooldown() override { return 0; }
-  int InterstitialComboCount() override { return 0; }
-  void ResetInterstitialAllowTime() override {}
-  void ShowRewardedVideo(const std::string& place, Action onSuccess, Action) override {
-    places.push_back(place);
-    pending = std::move(onSuccess);
-  }
-  bool IsRewardedVideoAvailable() override { return true; }
-  int RewardedVideoImpressionTime() override { return 0; }
-  int RewardedVideoStarveDuration() override { return 0; }
-  // The video was watched to the end.
-  void Finish() {
-    if (auto done = std::move(pending)) done();
-  }
-
-  std::vector<bool> interstitials;
-  std::vector<std::string> places;
-  Action pending;
-};
+using mvtest::ScriptedAds;
 
 // The shipped dialogs and balance on a fresh data folder, the back key wired to the dialogs, and the income
 // controller; the game's own advert door unless a test registers the scripted one.

@@ -1,0 +1,93 @@
+// A world for the boost dialogs: the shipped dialogs, boosts and boosts controller over a fresh data folder
+// with the progress loaded, the back key wired to the dialogs, a scripted advert door and a record of the
+// shop's openings. Files a test writes with WriteAsset ("Resources/...") take precedence over the shipped
+// ones.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Boosts/Boost.h"
+#include "data/Progress.h"
+#include "data/UserController.h"
+#include "engine/core/Resources.h"
+#include "engine/io/Http.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/io/Settings.h"
+#include "foundation/IAdsWrapper.h"
+#include "foundation/InitFramework.h"
+#include "foundation/ModalInput.h"
+#include "gameplay/BoostsController.h"
+#include "tests/support/RefusingPort.h"
+#include "tests/support/ScreenTest.h"
+#include "tests/ui/ScriptedAds.h"
+#include "ui/Modals/BonusModal.h"
+
+namespace mvtest {
+
+class BoostDialogWorld : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    engine::Assets::SetRoot(MV_SOURCE_ASSETS);
+    engine::Resources::AddRoot((assetsDir / "Resources").string());
+    offline_ = std::make_unique<RefusingPort>();
+    engine::Settings::Set(Data::UserController::settingScheme, "http");
+    engine::Settings::Set(Data::UserController::settingHost, "127.0.0.1");
+    engine::Settings::Set(Data::UserController::settingPort, std::to_string(offline_->Port()));
+    progress = Data::Progress::Instance();
+    ASSERT_TRUE(StepUntil([&] { return Common::InitFramework::IsInitialized(progress); }));
+    engine::GameObject::Create("ModalInput")->AddComponent<Common::UI::ModalInput>();
+    UI::Modals::BonusHooks::Get().shop = [this](Data::BoostType section) { shops.push_back(section); };
+    UI::Modals::BonusHooks::Get().hardSpend = [this](const std::string& place, const std::string& item,
+                                                     int price) {
+      spends.push_back(place + " " + item + " " + std::to_string(price));
+    };
+    Common::AdsWrapperLocator::Register(&ads, engine::GameObject::Create("Ads"));
+  }
+  void TearDown() override {
+    UI::Modals::BonusHooks::Get() = {};
+    Common::AdsWrapperLocator::Unregister(&ads);
+    engine::Http::Shutdown();
+    ScreenTest::TearDown();
+    offline_.reset();
+  }
+
+  // The boosts controller, made and set up on first use; write test boosts before.
+  Gameplay::BoostsController* Boosts() {
+    Gameplay::BoostsController* c = Gameplay::BoostsController::Instance();
+    c->Init(progress);
+    return c;
+  }
+  Data::Boosts::Boost* Get(const std::string& name) {
+    Data::Boosts::Boost* boost = nullptr;
+    EXPECT_TRUE(Boosts()->TryGet(name, boost)) << name;
+    return boost;
+  }
+  int Uses(Data::BoostType type, Common::Pledge pledge) {
+    return engine::PlayerPrefs::GetInt(std::string("BoostsController_") + Data::ToString(type) + "_" +
+                                           Common::Pledges::Name(pledge) + "_Count",
+                                       0);
+  }
+  // Whether a running timed boost of that asset name is in the progress.
+  bool Running(const std::string& name) {
+    for (const auto& b : progress->TemporalBoosts())
+      if (b.name == name) return true;
+    return false;
+  }
+  static bool Shown(const engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
+  // Frames until the dialog has hidden and is gone.
+  template <class T> bool Gone(const engine::Ref<T>& dialog) {
+    return StepUntil([&] { return !dialog; }, 120);
+  }
+
+  Data::Progress* progress = nullptr;
+  ScriptedAds ads;
+  std::vector<Data::BoostType> shops;
+  std::vector<std::string> spends;
+
+ private:
+  std::unique_ptr<RefusingPort> offline_;
+};
+
+}  // namespace mvtest

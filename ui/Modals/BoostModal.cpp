@@ -1,0 +1,40 @@
+#include "ui/Modals/BoostModal.h"
+
+#include "data/Boosts/Upgrade.h"
+#include "engine/core/GameObject.h"
+#include "ui/Modals/BoostUpgradeModal.h"
+
+namespace UI::Modals {
+
+void PlayBoostSounds(const std::vector<engine::Ref<engine::NamedAsset>>& clips, const char* what) {
+  for (const auto& clip : clips)
+    if (clip) engine::Log::InfoFormat("[BoostModal] {0} sound {1}", what, clip->name());
+}
+
+std::string BoostModal::VariantPath(const Data::Boosts::Boost& boost) {
+  return "UI/Modals/Boost" + boost.TypeName() + "Modal";
+}
+
+BoostModal* BoostModal::Show(Data::Boosts::Boost* boost, Common::Pledge preactivatedCause) {
+  std::string path;
+  if (boost) {
+    const std::string variant = VariantPath(*boost);
+    if (auto* tmpl = engine::Resources::Load<engine::GameObject>(variant);
+        tmpl && tmpl->GetComponent<BoostModal>())
+      path = variant;
+  }
+  return Open(boost, preactivatedCause, Instantiate(path));
+}
+
+void BoostModal::ShowFor(Data::Boosts::Boost* boost, Common::Pledge preactivatedCause) {
+  if (!boost) {
+    engine::Log::Error("BoostModal: no boost to interact with");
+    return;
+  }
+  if (auto* upgrade = dynamic_cast<Data::Boosts::Upgrade*>(boost))
+    BoostUpgradeModal::Show(upgrade, preactivatedCause);
+  else
+    Show(boost, preactivatedCause);
+}
+
+}  // namespace UI::Modals
