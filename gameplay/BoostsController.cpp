@@ -16,6 +16,7 @@
 #include "data/SyncTime.h"
 #include "engine/io/Log.h"
 #include "engine/io/PlayerPrefs.h"
+#include "foundation/IGameAnalytics.h"
 
 namespace Gameplay {
 
@@ -260,7 +261,8 @@ bool BoostsController::Grant(Boost* boost) {
   }
   if (auto* hard = dynamic_cast<MoneyHard*>(boost)) {
     progress->AddMoney(Common::Currency::Hard, hard->Amount());
-    // The hard-money earning joins the analytics here once they exist.
+    Common::GameAnalyticsLocator::Get()->LogHardEarning(boost->name(),
+                                                        Common::IGameAnalytics::Whole(hard->Amount()));
     ShowReward(Pledge::Hard, hard->Amount(), true);
     return true;
   }

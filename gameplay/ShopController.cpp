@@ -11,6 +11,7 @@
 #include "data/SyncTime.h"
 #include "engine/io/Log.h"
 #include "engine/io/PlayerPrefs.h"
+#include "foundation/IGameAnalytics.h"
 #include "foundation/MessageModal.h"
 #include "gameplay/BoostsController.h"
 
@@ -20,11 +21,6 @@ namespace {
 // The grant of one store purchase in progress: the count it set (or -1: counted nothing, grants nothing).
 // Written before the count, so a crash between the two is finished rather than counted again.
 std::string GrantKey(const std::string& transactionId) { return "ShopController::Grant::" + transactionId; }
-
-ShopController::PurchaseReporter& Reporter() {
-  static ShopController::PurchaseReporter reporter;
-  return reporter;
-}
 
 ShopController::GrantShower& Shower() {
   static ShopController::GrantShower shower;
@@ -155,7 +151,6 @@ void ShopController::ProductEntity::FinishPromo() { SetPromoStartTime(PromoFinis
 
 // --- ShopController
 
-void ShopController::SetPurchaseReporter(PurchaseReporter reporter) { Reporter() = std::move(reporter); }
 void ShopController::SetGrantShower(GrantShower shower) { Shower() = std::move(shower); }
 
 void ShopController::Fields(engine::FieldVisitor& v) {
@@ -311,7 +306,7 @@ bool ShopController::Grant(const Platform::StoreTransaction& transaction) {
 
 void ShopController::Report(const Kelvorin::PurchasedProduct& product,
                             std::optional<Kelvorin::PurchaseFailureReason> failure) {
-  if (Reporter()) Reporter()(product, false, failure);
+  Common::GameAnalyticsLocator::Get()->LogIAP(product, false, failure);
 }
 
 }  // namespace Gameplay

@@ -85,13 +85,9 @@ class ShopController : public Common::SingletonAsset<ShopController>, public Com
     friend class ShopController;
   };
 
-  // How purchases and their failures reach analytics (the services layer sets it).
-  using PurchaseReporter = std::function<void(const Kelvorin::PurchasedProduct&, bool isRestoration,
-                                              std::optional<Kelvorin::PurchaseFailureReason>)>;
   // Shows one granted boost of a purchase; the purchase result dialog fills it. Showing nothing, or closing
   // what shows, changes nothing: the grant is saved before this is called.
   using GrantShower = std::function<void(ProductEntity&, Data::Boosts::Boost*)>;
-  static void SetPurchaseReporter(PurchaseReporter reporter);
   static void SetGrantShower(GrantShower shower);
 
   // --- Events

@@ -2,6 +2,7 @@
 
 #include "data/Progress.h"
 #include "data/Style.h"
+#include "foundation/IGameAnalytics.h"
 
 namespace Quests {
 
@@ -13,7 +14,7 @@ engine::NamedAsset* MoneyHardBonus::Icon() const {
 void MoneyHardBonus::Claim() {
   if (Data::Progress* progress = Data::Progress::Instance())
     progress->AddMoney(Common::Currency::Hard, amount);
-  // The hard-money earning ("quest") joins the analytics here once the game's events exist.
+  Common::GameAnalyticsLocator::Get()->LogHardEarning("quest", amount);
 }
 
 }  // namespace Quests

@@ -1,6 +1,7 @@
-// The game's analytics counters of adverts and purchases, kept in player preferences and sent as user
-// properties through the services facade: rewarded videos requested per advert spot and watched to the
-// end, and completed or restored purchases.
+// The game's analytics: its own events and counters turned into analytics events and user properties
+// handed to the services facade. The counters live in player preferences and stop at the largest int:
+// rewarded videos requested per advert spot and watched to the end, completed or restored purchases, hard
+// money earned and spent. The layers below reach it through the door `Common::IGameAnalytics`.
 #pragma once
 #include <optional>
 #include <string>
@@ -35,6 +36,20 @@ class Analytics {
                      std::optional<Kelvorin::PurchaseFailureReason> failure);
   static int IAPsCount();
   static void SetIAPsCount(int count);  // also sent as "iaps_count"
+
+  // ---- Hard money
+  // "hard_earned_total" + max(0, amount), sent as the user property of that name.
+  static void LogHardEarning(const std::string& item, int amount);
+  // "hard_spend_" + place + 1 and "hard_spend_total" + max(0, price), each sent as a user property; then
+  // the event "hard_spend" {place, item, price}.
+  static void LogHardSpend(const std::string& place, const std::string& item, int price);
+
+  // ---- Preference counters, never past the largest int (a damaged negative count starts again)
+  static int IncPreference(const std::string& key);              // + 1, stored; the new count
+  static int AddPreference(const std::string& key, int amount);  // + max(0, amount), stored; the new sum
+
+  // Makes this the game's analytics door (`Common::GameAnalyticsLocator`).
+  static void RegisterDoor();
 };
 
 }  // namespace Gameplay

@@ -9,16 +9,19 @@
 #include "foundation/IAdsWrapper.h"
 #include "gameplay/ShopController.h"
 #include "services/AdsWrapper.h"
+#include "services/AnalyticalClickArea.h"
 #include "services/Analytics.h"
 #include "services/AnalyticsManager.h"
 #include "services/CurrencyConverter.h"
 #include "services/DelayShow.h"
+#include "services/FrameRateStatistics.h"
 #include "services/KelvorinAds.h"
 #include "services/KelvorinConsentDialog.h"
 #include "services/KelvorinConsentSimpleLocalizer.h"
 #include "services/KelvorinDialog.h"
 #include "services/KelvorinIDSettings.h"
 #include "services/KelvorinPlugin.h"
+#include "services/MainThreadDispatcher.h"
 #include "services/WWWLoader.h"
 
 namespace Services {
@@ -27,8 +30,11 @@ void RegisterServicesTypes() {
   engine::RegisterType<Gameplay::AdsWrapper>();
   // The game's advert door is answered by the wrapper asset, loaded on the first call.
   Common::AdsWrapperLocator::SetLoader([] { Gameplay::AdsWrapper::Instance(); });
-  // The shop's completed and failed purchases reach analytics here.
-  Gameplay::ShopController::SetPurchaseReporter(&Gameplay::Analytics::LogIAP);
+  // Hard money and the shop's purchases reach the game analytics through its door.
+  Gameplay::Analytics::RegisterDoor();
+  engine::RegisterType<Gameplay::FrameRateStatistics>();
+  engine::RegisterType<Gameplay::AnalyticalClickArea>();
+  engine::RegisterType<KelvorinSDK::MainThreadDispatcher>();
   engine::RegisterType<Kelvorin::KelvorinPlugin>();
   engine::RegisterType<Services::NotificationsController>();
   Gameplay::GameplayController::SetStepInit(

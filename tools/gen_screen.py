@@ -99,6 +99,11 @@ def localize(key=None, cid=None):
     return c
 
 
+# Click areas for analytics; a blank entity name stands for the object's name ("clicks_hard", a tab's name).
+CLICKS_COUNTED = {"type": "Gameplay.AnalyticalClickArea", "logType": 1}
+CLICKS_SENT = {"type": "Gameplay.AnalyticalClickArea", "logType": 2}
+
+
 def call(target, method):
     return {"calls": [{"target": target, "method": method, "argument": {"kind": 0}}]}
 
@@ -106,9 +111,10 @@ def call(target, method):
 # --- The game scene's objects
 
 def header():
-    def shortcut(name, x, width, icon, button_id, place_id):
+    def shortcut(name, x, width, icon, button_id, place_id, extra=()):
         return rect(name, (0, 0.5), (0, 0.5), (0, 0.5), (width, 100), (x, 0),
-                    components=[image(PANEL_LIGHT, "Sprites/UI/Button"), {"type": "Engine.UI.Button", "id": button_id}],
+                    components=[image(PANEL_LIGHT, "Sprites/UI/Button"), {"type": "Engine.UI.Button", "id": button_id},
+                                *extra],
                     children=[rect("Icon", (0, 0.5), (0, 0.5), (0, 0.5), (80, 80), (12, 0), oid=place_id,
                                    components=[image(sprite=icon, raycast=False)])])
     return rect("Header", (0, 1), (1, 1), (0.5, 1), (0, HEADER_HEIGHT), (0, 0), oid=7101,
@@ -116,8 +122,8 @@ def header():
                                            "placeHard": 7112, "placeStar": 7113, "buttonSoft": 7121,
                                            "buttonHard": 7122, "buttonStar": 7123}],
                 children=[shortcut("Soft", 30, 320, "Sprites/Money/Soft", 7121, 7111),
-                          shortcut("Hard", 380, 320, "Sprites/Money/Hard", 7122, 7112),
-                          shortcut("Star", 730, 200, "Sprites/UI/Star", 7123, 7113)])
+                          shortcut("Hard", 380, 320, "Sprites/Money/Hard", 7122, 7112, [CLICKS_COUNTED]),
+                          shortcut("Star", 730, 200, "Sprites/UI/Star", 7123, 7113, [CLICKS_COUNTED])])
 
 
 def boosts_panel():
@@ -234,7 +240,8 @@ def tab(background):
     return {"gameObject": rect(
         "Tab", (0, 0), (0.25, 1), components=[
             image(background, cid=2), {"type": "Engine.UI.Toggle", "isOn": False, "targetGraphic": 2},
-            {"type": "UI.Menu.MenuTab", "icon": 11, "title": 21, "missNote": 31, "missNoteImage": 32}],
+            {"type": "UI.Menu.MenuTab", "icon": 11, "title": 21, "missNote": 31, "missNoteImage": 32},
+            CLICKS_SENT],
         children=[
             rect("Icon", (0.5, 0.5), (0.5, 0.5), size=(90, 90), position=(0, 12),
                  components=[image(raycast=False, cid=11)]),

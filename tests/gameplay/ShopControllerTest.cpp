@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "engine/io/Files.h"
 #include "engine/io/PlayerPrefs.h"
 #include "gameplay/PromoController.h"
+#include "tests/foundation/RecordedGameAnalytics.h"
 #include "tests/gameplay/ShopWorld.h"
 
 namespace {
@@ -26,24 +28,16 @@ constexpr const char* kGems = "gems";
 constexpr const char* kNoAds = "no_ads";
 constexpr const char* kBundle = "bundle";
 
-struct Reported {
-  Kelvorin::PurchasedProduct product;
-  std::optional<Kelvorin::PurchaseFailureReason> failure;
-};
-
 class ShopControllerTest : public mvtest::ShopWorld {
  protected:
   void SetUp() override {
     ShopWorld::SetUp();
-    ShopController::SetPurchaseReporter(
-        [this](const Kelvorin::PurchasedProduct& p, bool, std::optional<Kelvorin::PurchaseFailureReason> f) {
-          reported.push_back({p, f});
-        });
+    analytics = std::make_unique<mvtest::RecordedGameAnalytics>();
     Model();
     MakeBoosts()->Init(&Model());
   }
   void TearDown() override {
-    ShopController::SetPurchaseReporter(nullptr);
+    analytics.reset();
     ShopController::SetGrantShower(nullptr);
     ShopWorld::TearDown();
   }
@@ -72,7 +66,11 @@ class ShopControllerTest : public mvtest::ShopWorld {
     return text.str();
   }
 
-  std::vector<Reported> reported;
+  // The shop's reports at the game analytics door.
+  const std::vector<mvtest::RecordedGameAnalytics::Purchase>& reported() const {
+    return analytics->purchases;
+  }
+  std::unique_ptr<mvtest::RecordedGameAnalytics> analytics;
 };
 
 TEST_F(ShopControllerTest, ACompletedPurchaseIsGrantedSavedThenConfirmed) {
@@ -92,13 +90,13 @@ TEST_F(ShopControllerTest, ACompletedPurchaseIsGrantedSavedThenConfirmed) {
   // The save on disk holds the grant and the purchase it came from.
   EXPECT_NE(SavedGlobalSlot().find(t.transactionId), std::string::npos);
   // Analytics got what revenue reports need.
-  ASSERT_EQ(reported.size(), 1u);
-  EXPECT_FALSE(reported[0].failure);
-  EXPECT_EQ(reported[0].product.id, kGems);
-  EXPECT_EQ(reported[0].product.transactionId, t.transactionId);
-  EXPECT_EQ(reported[0].product.receipt, t.receipt);
-  EXPECT_FALSE(reported[0].product.signature.empty());
-  EXPECT_DOUBLE_EQ(reported[0].product.localizedPrice, 0.99);
+  ASSERT_EQ(reported().size(), 1u);
+  EXPECT_FALSE(reported()[0].failure);
+  EXPECT_EQ(reported()[0].product.id, kGems);
+  EXPECT_EQ(reported()[0].product.transactionId, t.transactionId);
+  EXPECT_EQ(reported()[0].product.receipt, t.receipt);
+  EXPECT_FALSE(reported()[0].product.signature.empty());
+  EXPECT_DOUBLE_EQ(reported()[0].product.localizedPrice, 0.99);
 }
 
 TEST_F(ShopControllerTest, CancelledFailedAndPendingPurchasesGrantNothing) {
@@ -110,9 +108,9 @@ TEST_F(ShopControllerTest, CancelledFailedAndPendingPurchasesGrantNothing) {
   Buy("unknown");
   EXPECT_EQ(Hard(), before);
   EXPECT_EQ(Product(kGems).PurchaseCount(), 0);
-  ASSERT_EQ(reported.size(), 2u);
-  EXPECT_EQ(reported[0].failure, Kelvorin::PurchaseFailureReason::Cancelled);
-  EXPECT_EQ(reported[1].failure, Kelvorin::PurchaseFailureReason::Declined);
+  ASSERT_EQ(reported().size(), 2u);
+  EXPECT_EQ(reported()[0].failure, Kelvorin::PurchaseFailureReason::Cancelled);
+  EXPECT_EQ(reported()[1].failure, Kelvorin::PurchaseFailureReason::Declined);
   ShopController::ProductEntity* none = nullptr;
   EXPECT_FALSE(Shop().TryGet("unknown", none));
   EXPECT_EQ(none, nullptr);
@@ -134,7 +132,7 @@ TEST_F(ShopControllerTest, OneTimeProductsCountAndGrantOnceRepeatableOnesEachTim
   int running = 0;
   for (const auto& b : Model().TemporalBoosts()) running += b.name == "NoAds";
   EXPECT_EQ(running, 1);
-  EXPECT_EQ(reported.size(), 3u);
+  EXPECT_EQ(reported().size(), 3u);
 }
 
 TEST_F(ShopControllerTest, APurchaseWhoseSaveFailsStaysUnconfirmedAndIsNotGrantedTwice) {
@@ -142,14 +140,14 @@ TEST_F(ShopControllerTest, APurchaseWhoseSaveFailsStaysUnconfirmedAndIsNotGrante
   Buy(kGems);
   EXPECT_EQ(Hard(), 60);
   ASSERT_EQ(InAppStore::Instance().Unconfirmed().size(), 1u);  // granted in play, not yet on disk
-  EXPECT_TRUE(reported.empty());
+  EXPECT_TRUE(reported().empty());
 
   engine::Files::SetWriteFault(nullptr);
   Shop().GrantUnconfirmed();
   EXPECT_TRUE(InAppStore::Instance().Unconfirmed().empty());
   EXPECT_EQ(Hard(), 60);
   EXPECT_EQ(Product(kGems).PurchaseCount(), 1);
-  EXPECT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported().size(), 1u);
 }
 
 TEST_F(ShopControllerTest, APurchaseTheStoreStillHoldsIsGrantedAtStartOnce) {

@@ -8,6 +8,7 @@
 #include "data/Progress.h"
 #include "engine/io/Log.h"
 #include "foundation/Extensions.h"
+#include "foundation/IGameAnalytics.h"
 #include "foundation/Localizator.h"
 #include "gameplay/Building.h"
 #include "ui/Menu/MenuBodyElements.h"
@@ -182,7 +183,9 @@ void MenuBodyRowElement::ClaimReward() {
   if (!IsComplete() || progress->GetElementRewardStatus(name, element_.get())) return;
   progress->SetElementRewardStatus(name, element_.get(), true);
   progress->AddMoney(rewardValue_.Currency, rewardValue_.Count);
-  // The hard-money analytics and the reward's flight to the header join here.
+  Common::GameAnalyticsLocator::Get()->LogHardEarning("MenuBodyRowElement_ClaimReward",
+                                                      Common::IGameAnalytics::Whole(rewardValue_.Count));
+  // The reward's flight to the header joins here.
   engine::Log::InfoFormat("[{0}] is Done! {1} {2} is added as a reward", element_->name(), rewardValue_.Count,
                           CurrencyName(rewardValue_.Currency));
   UpdateAllInfo();

@@ -18,6 +18,7 @@
 #include "foundation/AnimatedModal.h"
 #include "foundation/Extensions.h"
 #include "foundation/IAdsWrapper.h"
+#include "foundation/IGameAnalytics.h"
 #include "foundation/Localizator.h"
 #include "foundation/NumberFormat.h"
 #include "gameplay/Swarm.h"
@@ -28,7 +29,6 @@ namespace UI::Modals {
 struct BonusHooks {
   std::function<void(Data::BoostType section)> shop;
   std::function<void(bool fromSettings)> rateUs;
-  std::function<void(const std::string& place, const std::string& item, int price)> hardSpend;
   static BonusHooks& Get();
   static void NotBuilt(const char* what);
 };
@@ -102,9 +102,8 @@ template <class T> class BonusModal : public Common::UI::AnimatedModal<T> {
     }
     bonusMultiplier_ *= static_cast<float>(hardMultiplier_);
     this->Hide();
-    if (BonusHooks::Get().hardSpend)
-      BonusHooks::Get().hardSpend(T::StaticType().shortName, "x" + std::to_string(hardMultiplier_),
-                                  static_cast<int>(price));
+    Common::GameAnalyticsLocator::Get()->LogHardSpend(
+        T::StaticType().shortName, "x" + std::to_string(hardMultiplier_), Common::IGameAnalytics::Whole(price));
   }
 
   // "adsButton", "adsMultiplierText", "adsMultiplier", "adsBonusAmount", "hardButton", "hardMultiplierText",

@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/AnimatedModal.h"
 #include "foundation/IAdsWrapper.h"
+#include "foundation/IGameAnalytics.h"
 #include "foundation/Localizator.h"
 #include "foundation/Pledge.h"
 #include "gameplay/BoostsController.h"
@@ -90,7 +91,7 @@ template <class T, class B> class BoostModal : public Common::UI::AnimatedModal<
       return;
     }
     SetActivationCause(Common::Pledge::Hard);
-    if (BonusHooks::Get().hardSpend) BonusHooks::Get().hardSpend("BoostModal", boost_->name(), price);
+    Common::GameAnalyticsLocator::Get()->LogHardSpend("BoostModal", boost_->name(), price);
   }
 
   // "activationUI", "activateForFree", "activateForAds", "activateForHard", "activateForHardPrice",

@@ -18,6 +18,7 @@
 #include "foundation/InitFramework.h"
 #include "foundation/ModalInput.h"
 #include "gameplay/BoostsController.h"
+#include "tests/foundation/RecordedGameAnalytics.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/ui/ScriptedAds.h"
@@ -39,14 +40,12 @@ class BoostDialogWorld : public ScreenTest {
     ASSERT_TRUE(StepUntil([&] { return Common::InitFramework::IsInitialized(progress); }));
     engine::GameObject::Create("ModalInput")->AddComponent<Common::UI::ModalInput>();
     UI::Modals::BonusHooks::Get().shop = [this](Data::BoostType section) { shops.push_back(section); };
-    UI::Modals::BonusHooks::Get().hardSpend = [this](const std::string& place, const std::string& item,
-                                                     int price) {
-      spends.push_back(place + " " + item + " " + std::to_string(price));
-    };
+    analytics_ = std::make_unique<RecordedGameAnalytics>();
     Common::AdsWrapperLocator::Register(&ads, engine::GameObject::Create("Ads"));
   }
   void TearDown() override {
     UI::Modals::BonusHooks::Get() = {};
+    analytics_.reset();
     Common::AdsWrapperLocator::Unregister(&ads);
     engine::Http::Shutdown();
     ScreenTest::TearDown();
@@ -84,7 +83,9 @@ class BoostDialogWorld : public ScreenTest {
   Data::Progress* progress = nullptr;
   ScriptedAds ads;
   std::vector<Data::BoostType> shops;
-  std::vector<std::string> spends;
+  // What the dialogs spent, through the game analytics door.
+  const std::vector<std::string>& spends() const { return analytics_->spends; }
+  std::unique_ptr<RecordedGameAnalytics> analytics_;
 
  private:
   std::unique_ptr<RefusingPort> offline_;

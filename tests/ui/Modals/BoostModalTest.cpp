@@ -107,7 +107,7 @@ TEST_F(BoostModalTest, HardMoneyPaysTheVariantsPriceOrOpensTheShopAndTheHardMone
   progress->SetMoney(Common::Currency::Hard, 40);
   ASSERT_TRUE(Tap(dialog->HardButton()->gameObject()));
   EXPECT_DOUBLE_EQ(Hard(), 25);
-  EXPECT_EQ(spends, std::vector<std::string>{"BoostModal IncomeRateDouble 15"});
+  EXPECT_EQ(spends(), std::vector<std::string>{"BoostModal IncomeRateDouble 15"});
   EXPECT_EQ(Ways(*dialog), "---C");
   Back();
   ASSERT_TRUE(Gone(dialog));
