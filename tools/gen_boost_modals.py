@@ -8,6 +8,7 @@ Writes under Resources/UI/Modals/:
   BoostModal.json                      any boost without a dialog of its own
   Boost{Type}Modal.json                the variants: their own hard price, or no hard option (hard money)
   BoostUpgradeModal.json               upgrade levels, never for hard money
+  BoostMoneySoftRandomizedModal.json   the lucky coins, with the offer's live picture and a claim that can decline
 The layout is for a 1080 x 1920 reference screen. The output depends only on the constants below.
 """
 import pathlib
@@ -49,12 +50,15 @@ def hard_way():
     return way("Hard", HARD, 300, 43, [price])
 
 
-def claim():
+def claim(tappable_label=False):
+    label = text("", 44, 4)
+    # A claim that can turn into a bare discard text keeps its label tappable once the button's picture is off.
+    label["raycastTarget"] = tappable_label
     return button("Claim", BUY, (0, 50), (520, 130), 61, [
-        stretch("Label", (12, 12), (-12, -12), components=[text("", 44, 4), localize("Button_Claim")])])
+        stretch("Label", (12, 12), (-12, -12), components=[label, localize("Button_Claim")])])
 
 
-def boost_window(ways, extra=(), height=1150):
+def boost_window(ways, extra=(), height=1150, tappable_claim=False):
     return rect("Window", (0.5, 0.5), (0.5, 0.5), size=(960, height), oid=10,
                 components=[image(PANEL, "Sprites/UI/Button")],
                 children=[
@@ -63,7 +67,7 @@ def boost_window(ways, extra=(), height=1150):
                          components=[image(raycast=False, cid=22)]),
                     rect("Body", (0.5, 1), (0.5, 1), (0.5, 1), (820, 120), (0, -500), components=[text("", 48, 4, cid=23)]),
                     rect("Hint", (0.5, 1), (0.5, 1), (0.5, 1), (820, 80), (0, -630),
-                         components=[text("", 34, 4, TEXT_DIM, cid=24)])] + list(extra) + ways + [claim()])
+                         components=[text("", 34, 4, TEXT_DIM, cid=24)])] + list(extra) + ways + [claim(tappable_claim)])
 
 
 def boost_fields(kind, price, hard=True, **extra):
@@ -87,6 +91,16 @@ def upgrade():
                  boost_window([free_way(), ads_way()]))
 
 
+def randomized():
+    # The live picture of the scene's offer, over the icon; hidden while there is nothing to show.
+    preview = rect("Preview", (0.5, 1), (0.5, 1), (0.5, 1), (420, 300), (0, -180), active=False,
+                   components=[{"type": "Engine.UI.RawImage", "id": 25, "raycastTarget": False}])
+    fields = boost_fields("BoostMoneySoftRandomizedModal", DEFAULT_PRICE, boostRepresentationImage=25,
+                          discardCulldownRatio=0.5)
+    return modal("BoostMoneySoftRandomizedModal", fields,
+                 boost_window([free_way(), ads_way(), hard_way()], [preview], tappable_claim=True))
+
+
 def main():
     here = pathlib.Path(__file__).resolve().parent
     assets = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else here.parent / "assets"
@@ -95,6 +109,7 @@ def main():
     for kind, price in VARIANTS.items():
         write(modals / ("Boost" + kind + "Modal.json"), plain("Boost" + kind + "Modal", price))
     write(modals / "BoostUpgradeModal.json", upgrade())
+    write(modals / "BoostMoneySoftRandomizedModal.json", randomized())
     print("wrote the boost dialogs")
 
 

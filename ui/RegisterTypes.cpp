@@ -24,6 +24,7 @@
 #include "ui/Modals/BonusNewBuildingModal.h"
 #include "ui/Modals/BonusOfflineIncomeModal.h"
 #include "ui/Modals/BoostModal.h"
+#include "ui/Modals/BoostMoneySoftRandomizedModal.h"
 #include "ui/Modals/BoostUpgradeModal.h"
 #include "ui/Modals/ProgressConflictModal.h"
 #include "ui/Modals/ProgressVariant.h"
@@ -60,6 +61,7 @@ void RegisterUITypes() {
   engine::RegisterType<Modals::ProgressVariant>();
   engine::RegisterType<Modals::BoostModal>();
   engine::RegisterType<Modals::BoostUpgradeModal>();
+  engine::RegisterType<Modals::BoostMoneySoftRandomizedModal>();
   // The boosts controller opens the boost dialogs, which live up here.
   Gameplay::BoostsController::SetDialogOpener(&Modals::BoostModal::ShowFor);
   Header::RegisterCalls();

@@ -112,7 +112,7 @@ template <class T, class B> class BoostModal : public Common::UI::AnimatedModal<
       engine::Destroy(modal->gameObject());
       return nullptr;
     }
-    modal->Init(boost, cause);
+    static_cast<BoostModal*>(modal)->Init(boost, cause);
     return modal;
   }
 
