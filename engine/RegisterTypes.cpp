@@ -1,5 +1,7 @@
 #include "engine/RegisterTypes.h"
 
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Animation.h"
@@ -27,6 +29,8 @@ void RegisterEngineTypes() {
   RegisterType<Animation>();
   RegisterType<RenderTexture>();
   RegisterType<Camera>();
+  RegisterType<AudioMixer>();
+  RegisterType<AudioSource>();
   RegisterUITypes();
 }
 }  // namespace engine

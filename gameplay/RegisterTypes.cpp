@@ -1,6 +1,7 @@
 #include "gameplay/RegisterTypes.h"
 
 #include "gameplay/AdsController.h"
+#include "gameplay/AudioController.h"
 #include "gameplay/BoostsController.h"
 #include "gameplay/BuildDependency.h"
 #include "gameplay/BuildableAnimation.h"
@@ -20,8 +21,8 @@
 #include "gameplay/LookAtCamera.h"
 #include "gameplay/MoneySoftAdder.h"
 #include "gameplay/ObscureController.h"
-#include "gameplay/PromoController.h"
 #include "gameplay/ProjectileSpawner.h"
+#include "gameplay/PromoController.h"
 #include "gameplay/SceneWatchdog.h"
 #include "gameplay/ShopController.h"
 #include "gameplay/Swarm.h"
@@ -53,6 +54,10 @@ void RegisterGameplayTypes() {
   // The plain step for builds without the interface; the interface's own, with the buy buttons, replaces it.
   GameplayController::SetStepInit("Initializing VibrationController", [](GameplayController*) {
     if (VibrationController* vibration = VibrationController::Instance()) vibration->Init();
+  });
+  engine::RegisterType<AudioController>();
+  GameplayController::SetStepInit("Initializing AudioController", [](GameplayController*) {
+    if (AudioController* audio = AudioController::Instance()) audio->Init();
   });
   engine::RegisterType<ShopController>();
   engine::RegisterType<PromoController>();

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
@@ -62,6 +63,7 @@ void Engine::Init(const Config& config) {
   SceneManager::Reset();
   for (auto& hook : ResetHooks()) hook();
   Time::Reset();
+  detail::ResetAudio();
   Application::Reset();
   PlayerPrefs::Close();
   Settings::Clear();
@@ -97,6 +99,7 @@ void Engine::Step(float dt) {
   Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
   WorldAccess::RunLateUpdate();
   detail::StepParticleSystems();
+  detail::StepAudio(Time::unscaledDeltaTime());
   detail::UpdateCanvases();
   Routines::Tick(Routines::Pass::EndOfFrame);
   WorldAccess::FlushDestroyQueue();

@@ -1,7 +1,7 @@
 // The frame loop. One frame, in order: the input feed applied; timers and the main-thread queue (task
 // continuations, callbacks from other threads); fixed steps; Start of new behaviours; the event system
 // (pointer events); Update; routines; delayed calls; clip players; tweens and LateUpdate; particle
-// systems; canvases (screen fit, layout); end-of-frame waits; deferred destroys; scene loading; the quit
+// systems; audio (mixer blends, sources, the device); canvases (screen fit, layout); end-of-frame waits; deferred destroys; scene loading; the quit
 // sequence.
 #pragma once
 #include <functional>

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/core/World.h"
@@ -159,6 +160,20 @@ Object* Resources::Load(const std::string& path, const TypeInfo& type) {
   if (type.Is(NamedAsset::StaticType())) {
     for (const char* ext : kNamedExtensions)
       if (Exists(path, ext)) {
+        // A WAVE file is a clip the audio stand-in can play; one it cannot read plays nothing.
+        if (std::string_view(ext) == ".wav") {
+          std::string why;
+          std::unique_ptr<AudioClip> clip;
+          if (auto bytes = FindText(path, ext)) clip = AudioClip::FromWav(*bytes, &why);
+          if (!clip) {
+            Log::Error(Format("Resource '{0}.wav' is not a clip that can be played: {1}", path, why));
+            return nullptr;
+          }
+          clip->SetName(fs::path(path).filename().string());
+          Object* raw = Cache(path, clip.get());
+          s.owned.push_back(std::move(clip));
+          return ObjectTree::Resolve(raw, type);
+        }
         auto asset = std::make_unique<NamedAsset>();
         asset->SetName(fs::path(path).filename().string());
         Object* raw = Cache(path, asset.get());
