@@ -6,6 +6,7 @@
 #include "data/Boosts/Upgrade.h"
 #include "engine/core/GameObject.h"
 #include "foundation/Modal.h"
+#include "tests/support/WaveFile.h"
 #include "tests/ui/Modals/BoostDialogWorld.h"
 #include "ui/Modals/BoostModal.h"
 #include "ui/Modals/BoostUpgradeModal.h"
@@ -196,7 +197,7 @@ TEST_F(BoostModalTest, EveryEndHandsTheChosenBoostOverAtMostOnce) {
 }
 
 TEST_F(BoostModalTest, ADecidedDialogOffersOnlyTheClaimAndActivatesWithItsCauseWithoutTheActivationSounds) {
-  WriteAsset("Resources/Audio/Chime.wav", "");
+  WriteAsset("Resources/Audio/Chime.wav", mvtest::ConstantWave(0.2f, 0.3f));  // a clip that plays
   WriteAsset(
       "Resources/Data/Boosts/ChimingRate.json",
       R"({"type": "Data.Boosts.IncomeRate", "duration": 60, "rate": 3, "activationSounds": ["Audio/Chime"]})");
