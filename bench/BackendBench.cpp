@@ -93,6 +93,7 @@ struct Client {
     http->set_ca_cert_path(backend.cert.c_str());
     http->enable_server_certificate_verification(true);
     http->set_keep_alive(true);
+    http->set_tcp_nodelay(true);  // as the game's own client (curl) does
     http->set_connection_timeout(10);
     http->set_read_timeout(10);
     http->set_write_timeout(10);

@@ -323,12 +323,59 @@ BackendStore::WriteResult BackendStore::Write(const std::string& userId,
   written.clear();
   if (!db_) return WriteResult::Failed;
   // The versions are hashed before the lock: only the database's work is serialised.
-  std::vector<StoredObject> objects;
-  objects.reserve(writes.size());
+  PendingWrite mine;
+  mine.nowMs = nowMs;
+  mine.maxObjects = maxObjects;
+  mine.objects.reserve(writes.size());
   for (const ObjectWrite& w : writes)
-    objects.push_back({w.collection, w.key, userId, w.value, VersionOf(w.value), w.permissionRead,
-                       w.permissionWrite, nowMs, nowMs});
+    mine.objects.push_back({w.collection, w.key, userId, w.value, VersionOf(w.value), w.permissionRead,
+                            w.permissionWrite, nowMs, nowMs});
+  // Group commit: whoever finds no batch being committed commits everything queued so far, its own write
+  // among it; the others wait for that commit, or take the next turn if theirs came too late for it.
+  std::unique_lock lock(batchMutex_);
+  queued_.push_back(&mine);
+  while (true) {
+    batchDone_.wait(lock, [&] { return mine.done || !committing_; });
+    if (mine.done) break;
+    committing_ = true;
+    std::vector<PendingWrite*> batch;
+    batch.swap(queued_);
+    lock.unlock();
+    CommitBatch(batch);
+    lock.lock();
+    for (PendingWrite* w : batch) w->done = true;
+    committing_ = false;
+    batchDone_.notify_all();
+  }
+  if (mine.result == WriteResult::Written) written = std::move(mine.objects);
+  return mine.result;
+}
+
+void BackendStore::CommitBatch(const std::vector<PendingWrite*>& batch) {
   std::lock_guard lock(mutex_);
+  for (PendingWrite* w : batch) w->result = WriteResult::Failed;
+  if (!Exec(writer_, "BEGIN IMMEDIATE")) return;
+  for (PendingWrite* w : batch) {
+    // A write that fails or breaks its limit is undone alone; the others of the batch stand.
+    if (!Exec(writer_, "SAVEPOINT one")) {
+      Exec(writer_, "ROLLBACK");
+      return;
+    }
+    w->result = WriteOne(*w);
+    if (w->result != WriteResult::Written && !Exec(writer_, "ROLLBACK TO one")) {
+      Exec(writer_, "ROLLBACK");
+      for (PendingWrite* each : batch) each->result = WriteResult::Failed;
+      return;
+    }
+    Exec(writer_, "RELEASE one");
+  }
+  if (!Exec(writer_, "COMMIT")) {
+    Exec(writer_, "ROLLBACK");
+    for (PendingWrite* w : batch) w->result = WriteResult::Failed;
+  }
+}
+
+BackendStore::WriteResult BackendStore::WriteOne(PendingWrite& w) {
   Statement upsert(Prepare(
       writer_,
       "INSERT INTO storage (collection, user_id, key, value, version, read, write, create_time, update_time) "
@@ -336,14 +383,9 @@ BackendStore::WriteResult BackendStore::Write(const std::string& userId,
       "value = excluded.value, version = excluded.version, read = excluded.read, write = excluded.write, "
       "update_time = excluded.update_time"));
   Statement count(Prepare(writer_, "SELECT COUNT(*) FROM storage WHERE collection = ?1 AND user_id = ?2"));
-  if (!upsert || !count || !Exec(writer_, "BEGIN IMMEDIATE")) return WriteResult::Failed;
-  auto fail = [&](WriteResult result) {
-    Exec(writer_, "ROLLBACK");
-    written.clear();
-    return result;
-  };
+  if (!upsert || !count) return WriteResult::Failed;
   std::set<std::string> collections;
-  for (StoredObject& o : objects) {
+  for (const StoredObject& o : w.objects) {
     sqlite3_reset(upsert.get());
     upsert.Bind(1, o.collection);
     upsert.Bind(2, o.userId);
@@ -352,27 +394,25 @@ BackendStore::WriteResult BackendStore::Write(const std::string& userId,
     upsert.Bind(5, o.version);
     upsert.Bind(6, static_cast<int64_t>(o.permissionRead));
     upsert.Bind(7, static_cast<int64_t>(o.permissionWrite));
-    upsert.Bind(8, nowMs);
+    upsert.Bind(8, w.nowMs);
     if (upsert.Step() != SQLITE_DONE) {
       LogFailure(db_, "write");
-      return fail(WriteResult::Failed);
+      return WriteResult::Failed;
     }
     collections.insert(o.collection);
-    written.push_back(std::move(o));
   }
   // Counted inside the transaction, after the writes, so replacing an object never counts twice and two
   // concurrent writers cannot both slip under the limit.
   for (const std::string& collection : collections) {
     sqlite3_reset(count.get());
     count.Bind(1, collection);
-    count.Bind(2, userId);
+    count.Bind(2, w.objects.front().userId);
     if (count.Step() != SQLITE_ROW) {
       LogFailure(db_, "count");
-      return fail(WriteResult::Failed);
+      return WriteResult::Failed;
     }
-    if (static_cast<uint64_t>(count.Int(0)) > maxObjects) return fail(WriteResult::TooMany);
+    if (static_cast<uint64_t>(count.Int(0)) > w.maxObjects) return WriteResult::TooMany;
   }
-  if (!Exec(writer_, "COMMIT")) return fail(WriteResult::Failed);
   return WriteResult::Written;
 }
 

@@ -1,7 +1,8 @@
 // The back-end's records in SQLite: accounts (one per device id), and storage objects per user and
 // collection, each with its key, JSON value, version, read and write permission and its create and update
 // times. Every statement binds its values; nothing from a request is ever part of the SQL text. Statements
-// are prepared once per connection and reused. Writes go through one connection under a lock; a database
+// are prepared once per connection and reused. Writes go through one connection under a lock, and storage
+// writes arriving together share one transaction (one disk sync), each in a savepoint of its own; a database
 // file is in WAL mode, so reads run on connections of their own beside the writer (an in-memory database
 // has only the one connection, and its reads share the writer's lock).
 #pragma once
@@ -83,6 +84,18 @@ class BackendStore {
     ~Connection();
   };
   class Reader;  // a connection lent for reading, returned when it goes out of scope
+  // A storage write waiting for the transaction it will be committed in.
+  struct PendingWrite {
+    std::vector<StoredObject> objects;
+    int64_t nowMs = 0;
+    size_t maxObjects = 0;
+    WriteResult result = WriteResult::Failed;
+    bool done = false;
+  };
+  // Runs the writes taken from the queue in one transaction and sets each one's result.
+  void CommitBatch(const std::vector<PendingWrite*>& batch);
+  // One write's rows and count check, inside the open transaction.
+  WriteResult WriteOne(PendingWrite& w);
 
   bool Exec(Connection& c, const char* sql);
   // The connection's statement for `sql`, prepared on first use; none after logging a failure.
@@ -98,6 +111,11 @@ class BackendStore {
   sqlite3*& db_ = writer_.db;
   std::string openError_;
   bool separateReaders_ = false;
+
+  std::mutex batchMutex_;
+  std::condition_variable batchDone_;
+  std::vector<PendingWrite*> queued_;
+  bool committing_ = false;  // a writer is committing a batch; the next one waits its turn
 
   std::mutex readersMutex_;
   std::condition_variable readerReturned_;

@@ -136,6 +136,9 @@ Server::Server(ServerOptions options) : options_(std::move(options)) {
   // Many requests per connection, and a thread for each client served at once: a kept-alive connection
   // holds its thread until it goes idle. Stop ends idle connections itself, so it never waits them out.
   http_->set_keep_alive_max_count(kRequestsPerConnection);
+  // An answer goes out in several small writes (headers, body, TLS records): without this, each waits for
+  // the client's delayed acknowledgement, some 40 ms a request on a kept-alive connection.
+  http_->set_tcp_nodelay(true);
   http_->new_task_queue = [] { return new httplib::ThreadPool(kServingThreads); };
   double timeout = options_.ioTimeoutSeconds;
   if (!(timeout > 0) || !(timeout <= 3600)) timeout = 5;

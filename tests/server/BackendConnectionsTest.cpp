@@ -306,4 +306,59 @@ TEST(BackendConnectionsTest, ReadsBesideTheWriterSeeEveryCommittedWrite) {
   EXPECT_EQ(page.objects[0].value, "{\"v\":" + std::to_string(kVersions) + "}");
 }
 
+// Writes that arrive together are committed together; each still answers for itself: one over its limit is
+// undone alone, the others stand, and everything answered Written is on disk when the store reopens.
+TEST(BackendConnectionsTest, WritesArrivingTogetherShareACommitAndEachKeepsItsOwnOutcome) {
+  engine::Log::SetEcho(false);
+  mvtest::TempDir dir;
+  constexpr int kPlayers = 16;
+  constexpr int kRounds = 20;
+  std::vector<std::string> users(kPlayers);
+  std::vector<std::vector<BackendStore::WriteResult>> results(kPlayers);
+  {
+    BackendStore store(dir / "backend.sqlite");
+    ASSERT_TRUE(store.Ok()) << store.OpenError();
+    for (int p = 0; p < kPlayers; ++p) {
+      mirthvale::server::Account account;
+      ASSERT_EQ(store.FindOrCreateDevice("device-batch-" + std::to_string(1000 + p), "", true, 1, account),
+                BackendStore::Lookup::Created);
+      users[p] = account.userId;
+    }
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kPlayers; ++p)
+      threads.emplace_back([&, p] {
+        ++ready;
+        while (ready.load() < kPlayers) std::this_thread::yield();
+        for (int r = 0; r < kRounds; ++r) {
+          // Odd players write two new keys a round into a collection that holds 3: from the second round
+          // on, every write of theirs is over the limit.
+          std::vector<mirthvale::server::ObjectWrite> writes{
+              {"saves", "k" + std::to_string(r), "{\"r\":" + std::to_string(r) + "}"}};
+          if (p % 2) writes.push_back({"saves", "x" + std::to_string(r), "{}"});
+          std::vector<mirthvale::server::StoredObject> written;
+          results[p].push_back(store.Write(users[p], writes, r + 1, p % 2 ? 3 : 1000, written));
+          if (results[p].back() == BackendStore::WriteResult::Written) {
+            EXPECT_EQ(written.size(), writes.size());
+          }
+        }
+      });
+    for (std::thread& t : threads) t.join();
+  }
+  BackendStore reopened(dir / "backend.sqlite");
+  ASSERT_TRUE(reopened.Ok());
+  for (int p = 0; p < kPlayers; ++p) {
+    BackendStore::Page page;
+    ASSERT_TRUE(reopened.List("saves", users[p], true, "", 100, page));
+    if (p % 2) {
+      EXPECT_EQ(results[p][0], BackendStore::WriteResult::Written) << p;
+      for (int r = 1; r < kRounds; ++r) EXPECT_EQ(results[p][r], BackendStore::WriteResult::TooMany) << p;
+      EXPECT_EQ(page.objects.size(), 2u) << p;  // only the first round's two keys
+    } else {
+      for (int r = 0; r < kRounds; ++r) EXPECT_EQ(results[p][r], BackendStore::WriteResult::Written) << p;
+      EXPECT_EQ(page.objects.size(), static_cast<size_t>(kRounds)) << p;
+    }
+  }
+}
+
 }  // namespace
