@@ -12,6 +12,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/PlayerPrefs.h"
 #include "foundation/IGameAnalytics.h"
+#include "foundation/Localizator.h"
 #include "foundation/MessageModal.h"
 #include "gameplay/BoostsController.h"
 
@@ -73,6 +74,7 @@ void ShopController::ProductEntity::Fields(engine::FieldVisitor& v) {
   v("id", id)("offerModalTemplate", offerModalTemplate)("icon", icon)("iconThumbNail", iconThumbNail);
   v("content", content)("promoDuration", promoDuration);
   v("consumable", consumable)("storePrice", storePrice)("storeCurrency", storeCurrency);
+  v("priceTier", priceTier)("description", description);
 }
 
 std::vector<Data::Boosts::Boost*> ShopController::ProductEntity::Content() const {
@@ -180,7 +182,8 @@ void ShopController::Init() {
   std::vector<Platform::StoreProduct> sold;
   for (const ProductEntity& e : iapInfos) {
     if (!namedIapInfos.count(e.id) || &iapInfos[namedIapInfos[e.id]] != &e) continue;
-    sold.push_back({e.id, e.consumable, e.storePrice, e.storeCurrency, ""});
+    const std::string text = e.description.empty() ? std::string() : Common::Localizator::s(e.description);
+    sold.push_back({e.id, e.consumable, e.storePrice, e.storeCurrency, "", e.priceTier, text});
   }
   Platform::InAppStore& store = Platform::InAppStore::Instance();
   store.SetProducts(std::move(sold));
@@ -197,12 +200,21 @@ void ShopController::Purchase(const std::string& productId) {
     engine::Log::WarningFormat("ShopController: no product \"{0}\" to buy", productId);
     return;
   }
+  if (!purchasing_.insert(productId).second) {
+    engine::Log::InfoFormat("ShopController: {0} is being bought already", productId);
+    return;
+  }
   engine::Log::InfoFormat("ShopController: buying {0}", productId);
   Platform::InAppStore::Instance().Purchase(productId);
 }
 
 void ShopController::OnStoreAnswer(const Platform::PurchaseResult& result) {
   using Status = Platform::PurchaseResult::Status;
+  if (result.status != Status::Pending && purchasing_.erase(result.productId) > 0) {
+    engine::Ref<ShopController> self(this);
+    OnPurchaseSettled.Invoke(result.productId);
+    if (!self) return;
+  }
   switch (result.status) {
     case Status::Completed:
       // Earlier purchases left unconfirmed go first, so the grants keep the store's order.

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ class ShopController : public Common::SingletonAsset<ShopController>, public Com
     bool IsOneTime() const { return !consumable; }
     // The store's price text in the device's language; empty while the store does not sell it.
     std::string PriceText() const;
+    // The price step the catalogue gives it (tier 3 sells at $2.99), and the translation key of the
+    // description shown while the store has none; a "(-30%)" in a description is a discount.
+    int PriceTier() const { return priceTier; }
+    const std::string& DefaultDescription() const { return description; }
 
     // --- Purchases
     std::string KeyPurchaseCount() const { return "ShopController::Consumed::" + id; }
@@ -80,6 +85,8 @@ class ShopController : public Common::SingletonAsset<ShopController>, public Com
     bool consumable = true;
     double storePrice = 0.99;
     std::string storeCurrency = "USD";
+    int priceTier = 0;
+    std::string description;
     std::vector<Data::Boosts::Boost*> ownedContent;
 
     friend class ShopController;
@@ -93,6 +100,8 @@ class ShopController : public Common::SingletonAsset<ShopController>, public Com
   // --- Events
   Common::EventOf<ShopController, ProductEntity*> OnPurchased;  // the purchase was granted
   Common::EventOf<ShopController, ProductEntity*> OnPromo;      // a promotion start time was written
+  // The store answered a purchase of the product (completed, cancelled or failed): it may be bought again.
+  Common::EventOf<ShopController, const std::string&> OnPurchaseSettled;
   Common::InitializedEvent& OnInitialized() override { return onInitialized_; }
 
   // --- Catalogue
@@ -104,8 +113,10 @@ class ShopController : public Common::SingletonAsset<ShopController>, public Com
   // The start-up step "Initializing ShopController": opens the store with the catalogue, grants what the
   // store still holds completed and unconfirmed, and announces readiness. Later calls do nothing.
   void Init();
-  // Asks the store to buy the product; the grant follows when the store reports it completed.
+  // Asks the store to buy the product; the grant follows when the store reports it completed. While the
+  // store has not answered a purchase of the product, another one is refused: one tap, one purchase.
   void Purchase(const std::string& productId);
+  bool IsPurchasing(const std::string& productId) const { return purchasing_.count(productId) > 0; }
   // Grants a completed purchase once and confirms it to the store. False when it stays unconfirmed
   // (nothing loaded to grant into, or the save failed): it is tried again at the next purchase or start.
   bool Grant(const Platform::StoreTransaction& transaction);
@@ -124,6 +135,7 @@ class ShopController : public Common::SingletonAsset<ShopController>, public Com
   Common::InitializedEvent onInitialized_;
   std::map<std::string, size_t> namedIapInfos;  // index into iapInfos
   bool initialized_ = false;
+  std::set<std::string> purchasing_;  // asked of the store, not answered yet
 };
 
 }  // namespace Gameplay

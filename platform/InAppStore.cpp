@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -238,7 +239,14 @@ void InAppStore::Reset() {
 
 void InAppStore::SetProducts(std::vector<StoreProduct> products) {
   const std::string language = engine::Application::info().systemLanguage;
-  for (StoreProduct& p : products) p.localizedPriceText = PriceText(p.price, p.isoCurrencyCode, language);
+  const std::string currency = engine::Settings::Get("StoreCurrency", "");
+  for (StoreProduct& p : products) {
+    if (!currency.empty() && p.priceTier >= 1) {
+      p.price = TierPrice(p.priceTier, currency);
+      p.isoCurrencyCode = currency;
+    }
+    p.localizedPriceText = PriceText(p.price, p.isoCurrencyCode, language);
+  }
   products_ = std::move(products);
 }
 
@@ -262,6 +270,16 @@ std::string InAppStore::PriceText(double price, const std::string& code, const s
   for (char& c : amount)
     if (c == '.') c = ',';
   return amount + "\u00a0" + symbol;
+}
+
+double InAppStore::TierPrice(int tier, const std::string& code) {
+  if (tier < 1) return 0;
+  if (code == "RUB") {
+    static constexpr double roubles[] = {75, 149, 229, 299, 379, 449, 529, 599, 699, 749};
+    constexpr int count = static_cast<int>(std::size(roubles));
+    return tier <= count ? roubles[tier - 1] : roubles[count - 1] + 75.0 * (tier - count);
+  }
+  return tier - 0.01;
 }
 
 PurchaseOutcome InAppStore::ChooseOutcome() const {

@@ -18,6 +18,8 @@ struct StoreProduct {
   double price = 0;
   std::string isoCurrencyCode = "USD";
   std::string localizedPriceText;  // filled by the store for the device's language
+  int priceTier = 0;               // the store's price step; 0: the price as given
+  std::string localizedDescription;
 };
 
 // A purchase the store completed; `receipt` and `signature` are what revenue reports carry.
@@ -54,12 +56,17 @@ class InAppStore {
   static void Reset();
 
   // --- Catalogue
-  // Replaces what the store sells. Price texts are written here for the device's language.
+  // Replaces what the store sells. Price texts are written here for the device's language; with the setting
+  // "StoreCurrency" (the store's country, "RUB" for a Russian account) a product with a price tier sells
+  // at that tier in that currency.
   void SetProducts(std::vector<StoreProduct> products);
   const std::vector<StoreProduct>& Products() const { return products_; }
   std::optional<StoreProduct> Find(const std::string& productId) const;
   // "$1.99" in English; "1,99 $" in Russian and the other languages.
   static std::string PriceText(double price, const std::string& isoCurrencyCode, const std::string& language);
+  // The price of a tier in a currency: tier n is n - 0.01 in dollars, euros and pounds, a rounded step in
+  // roubles (tier 2 is 149); 0 below tier 1.
+  static double TierPrice(int tier, const std::string& isoCurrencyCode);
 
   // --- Purchases
   // Receives every answer: of Purchase, of a resolved pending purchase.

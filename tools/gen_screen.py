@@ -41,7 +41,7 @@ GAIN = "#8CE07AFF"
 SECTIONS = [
     (0, "UI/Menu/BodyElements", "Sprites/Buildings/towerbase", True, True, [DEFAULT_PRESET, 0, 2]),
     (1, "UI/Menu/BodyEmpty", "Sprites/Boosts/Upgrade", False, False, [DEFAULT_PRESET]),
-    (2, "UI/Menu/BodyEmpty", "Sprites/Money/Hard", False, False, [DEFAULT_PRESET]),
+    (2, "UI/Menu/BodyShop", "Sprites/Money/Hard", False, False, [DEFAULT_PRESET]),
     (3, "UI/Menu/BodyEmpty", "Sprites/UI/Star", False, False, [DEFAULT_PRESET]),
 ]
 

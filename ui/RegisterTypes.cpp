@@ -65,6 +65,7 @@ void RegisterUITypes() {
   // The boosts controller opens the boost dialogs, which live up here.
   Gameplay::BoostsController::SetDialogOpener(&Modals::BoostModal::ShowFor);
   Header::RegisterCalls();
+  RegisterShopTypes();
   // A body's scroll view shows the bar while it scrolls.
   engine::UICalls::Register<Menu::MenuBody>(
       "ShowScroll", [](Menu::MenuBody& b, const engine::UICallArgument&) { b.ShowScroll(); });

@@ -3,4 +3,6 @@
 
 namespace UI {
 void RegisterUITypes();
+// The shop tab, the special offers and the shop dialog (ShopTypes.cpp).
+void RegisterShopTypes();
 }
