@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the game screen's interface: the canvas with the header, the boost buttons' holder, the split screen
+"""Writes the game screen's interface: the canvas with the header, the HUD boost buttons, the split screen
 and the bottom menu, the loading bar, and the menu's templates (tabs, bodies, element rows, separators).
 
     tools/gen_screen.py [ASSETS_DIR]      (default: the assets/ folder beside tools/)
@@ -126,12 +126,69 @@ def header():
                           shortcut("Star", 730, 200, "Sprites/UI/Star", 7123, 7113, [CLICKS_COUNTED])])
 
 
+# The HUD's boost buttons, top to bottom: (object name, boost asset, teased). The teased ones share one place
+# and take turns.
+BOOST_BUTTONS = [
+    ("Boost_IncomeRate", "Data/Boosts/IncomeRateDouble", False),
+    ("Boost_MoneySoftRandomized", "Data/Boosts/MoneySoftRandomized", True),
+    ("Boost_Roulette", "Data/Boosts/Roulette", True),
+]
+BOOST_BUTTON_SIZE = 160
+BOOST_ICONS = {"Data/Boosts/IncomeRateDouble": "IncomeRate", "Data/Boosts/MoneySoftRandomized": "MoneySoft",
+               "Data/Boosts/Roulette": "Roulette"}
+
+
+def boost_button(name, boost, base_id, teased):
+    """A HUD boost button: its moving part slides in from beyond the right edge with a turn, carrying the
+    icon and the badge; a teased one has a countdown of its show."""
+    place, button, note, timer_label = base_id + 1, base_id + 2, base_id + 3, base_id + 4
+    components = [{"type": "Engine.UI.Button", "id": button, "targetGraphic": base_id + 5},
+                  {"type": "UI.GameplayBoostButton", "id": base_id, "boost": boost, "animatablePlace": place,
+                   "designAnimationDuration": 0.5,
+                   "designShow": {"position": [0, 0], "rotation": 0},
+                   "designHide": {"position": [BOOST_BUTTON_SIZE + 60, 0], "rotation": -180},
+                   "visiblePledges": [2], "missNote": note}]
+    if teased:
+        components.append({"type": "UI.BoostTeaser", "showDuration": 20, "hideDuration": 40, "timer": base_id + 6})
+    else:
+        components += [{"type": "Engine.Animator"}, {"type": "UI.TemporalBoostCooldown"}]
+    children = [
+        rect("Icon", (0.5, 0.5), (0.5, 0.5), size=(110, 110),
+             components=[image(sprite="Sprites/Boosts/" + BOOST_ICONS[boost], raycast=False)]),
+        rect("Badge", (1, 1), (1, 1), (1, 1), (44, 44), (0, 0), active=False,
+             components=[image("#E0483DFF", "Sprites/UI/Circle", False),
+                         {"type": "Common.UI.MissNote", "id": note, "countLabel": base_id + 7}],
+             children=[stretch("Count", components=[text("", 28, 4, cid=base_id + 7, best_fit=False)])])]
+    if teased:
+        children.append(rect("TeaseTimer", (0.5, 0), (0.5, 0), (0.5, 1), (150, 40), (0, 0), oid=base_id + 8,
+                             active=False, components=[text("", 26, 4, cid=base_id + 9, best_fit=False)]))
+    moving = stretch("Place", oid=place, components=[image(ACCENT, "Sprites/UI/Circle", cid=base_id + 5)],
+                     children=children)
+    if teased:
+        components.append({"type": "Common.Timer", "id": base_id + 6, "timerUI": base_id + 8,
+                           "timerLabel": base_id + 9})
+    return stretch(name, components=components, children=[moving])
+
+
 def boosts_panel():
-    return rect("BoostsPanel", (1, 1), (1, 1), (1, 1), (160, 640), (-20, -HEADER_HEIGHT - 20), oid=7201,
-                components=[{"type": "UI.BoostsPanel", "id": 7202},
+    buttons, teased = [], []
+    for i, (name, boost, tease) in enumerate(BOOST_BUTTONS):
+        (teased if tease else buttons).append(boost_button(name, boost, 7210 + 10 * i, tease))
+    size = (0, BOOST_BUTTON_SIZE)
+    layout = {"type": "Engine.UI.LayoutElement", "minHeight": BOOST_BUTTON_SIZE,
+              "preferredHeight": BOOST_BUTTON_SIZE}
+    slots = [rect(b["name"] + "Slot", (0, 1), (1, 1), (0.5, 1), size, components=[layout], children=[b])
+             for b in buttons]
+    slots.append(rect("Teasers", (0, 1), (1, 1), (0.5, 1), size, oid=7203,
+                      components=[layout, {"type": "UI.BoostTeaserGroup", "predelay": 30}], children=teased))
+    return rect("BoostsPanel", (1, 1), (1, 1), (1, 1), (BOOST_BUTTON_SIZE, 640), (-20, -HEADER_HEIGHT - 20),
+                oid=7201,
+                components=[{"type": "UI.BoostsPanel", "id": 7202,
+                             "buttons": [7210 + 10 * i for i in range(len(BOOST_BUTTONS))]},
                             {"type": "Engine.UI.VerticalLayoutGroup", "spacing": 20, "childControlWidth": True,
                              "childControlHeight": False, "childForceExpandWidth": True,
-                             "childForceExpandHeight": False}])
+                             "childForceExpandHeight": False}],
+                children=slots)
 
 
 def split_screen():

@@ -8,7 +8,11 @@
 #include "gameplay/IncomeController.h"
 #include "gameplay/VibrationController.h"
 #include "ui/BoostButtonBase.h"
+#include "ui/BoostTeaser.h"
+#include "ui/BoostTeaserGroup.h"
+#include "ui/BoostUsageTimer.h"
 #include "ui/BoostsPanel.h"
+#include "ui/GameplayBoostButton.h"
 #include "ui/Header.h"
 #include "ui/Loading.h"
 #include "ui/Menu/BuyMultiplierButton.h"
@@ -31,7 +35,9 @@
 #include "ui/RectResizer.h"
 #include "ui/RectResizerHandle.h"
 #include "ui/RectResizerToggle.h"
+#include "ui/ShopBoostButton.h"
 #include "ui/SplitScreen.h"
+#include "ui/TemporalBoostCooldown.h"
 #include "ui/UIController.h"
 
 namespace UI {
@@ -56,6 +62,12 @@ void RegisterUITypes() {
   engine::RegisterType<Loading>();
   engine::RegisterType<BoostButtonBase>();
   engine::RegisterType<BoostsPanel>();
+  engine::RegisterType<GameplayBoostButton>();
+  engine::RegisterType<ShopBoostButton>();
+  engine::RegisterType<BoostTeaser>();
+  engine::RegisterType<BoostTeaserGroup>();
+  engine::RegisterType<BoostUsageTimer>();
+  engine::RegisterType<TemporalBoostCooldown>();
   engine::RegisterType<SplitScreen>();
   engine::RegisterType<Modals::ProgressConflictModal>();
   engine::RegisterType<Modals::ProgressVariant>();

@@ -21,21 +21,28 @@ class ScriptedAds final : public Common::IAdsWrapper {
   float InterstitialCooldown() override { return 0; }
   int InterstitialComboCount() override { return 0; }
   void ResetInterstitialAllowTime() override {}
-  void ShowRewardedVideo(const std::string& place, Action onSuccess, Action) override {
+  void ShowRewardedVideo(const std::string& place, Action onSuccess, Action onFail) override {
     places.push_back(place);
     pending = std::move(onSuccess);
+    failed = std::move(onFail);
   }
   bool IsRewardedVideoAvailable() override { return true; }
   int RewardedVideoImpressionTime() override { return 0; }
   int RewardedVideoStarveDuration() override { return 0; }
   // The video was watched to the end.
   void Finish() {
+    failed = nullptr;
     if (auto done = std::move(pending)) done();
+  }
+  // The video did not play.
+  void Fail() {
+    pending = nullptr;
+    if (auto f = std::move(failed)) f();
   }
 
   std::vector<bool> interstitials;
   std::vector<std::string> places;
-  Action pending;
+  Action pending, failed;
 };
 
 }  // namespace mvtest

@@ -108,8 +108,13 @@ TEST_F(UIControllerTest, HeaderShortcutsSelectTheirTabsOnlyWhileNoDialogIsOpen) 
   for (Common::Pledge p :
        {Common::Pledge::Free, Common::Pledge::Ads, Common::Pledge::Token, Common::Pledge::None})
     EXPECT_EQ(header->GetPlace(p), header->rectTransform());
+  // The boosts panel finds its buttons by the kind of their boost, and none for a kind it does not offer.
   UI::BoostButtonBase* button = nullptr;
-  EXPECT_FALSE(Shell()->boostsPanel()->TryGet(Data::BoostType::IncomeRate, button));
+  ASSERT_TRUE(Shell()->boostsPanel()->TryGet(Data::BoostType::IncomeRate, button));
+  EXPECT_EQ(button->gameObject()->name(), "Boost_IncomeRate");
+  ASSERT_TRUE(Shell()->boostsPanel()->TryGet(Data::BoostType::Roulette, button));
+  EXPECT_EQ(button->gameObject()->name(), "Boost_Roulette");
+  EXPECT_FALSE(Shell()->boostsPanel()->TryGet(Data::BoostType::Decoration, button));
   EXPECT_EQ(button, nullptr);
 }
 
