@@ -4,14 +4,17 @@
 #include "foundation/Capturable.h"
 #include "foundation/Example.h"
 #include "foundation/HoldableButton.h"
+#include "foundation/HoldableButtonHint.h"
 #include "foundation/ImageFillFollower.h"
 #include "foundation/JustBehaviour.h"
 #include "foundation/LocalizeImage.h"
 #include "foundation/LocalizeText.h"
 #include "foundation/MessageModal.h"
 #include "foundation/MissNote.h"
-#include "foundation/ProgressBar.h"
 #include "foundation/ModalInput.h"
+#include "foundation/PointerHint.h"
+#include "foundation/ProgressBar.h"
+#include "foundation/ProgressBubble.h"
 #include "foundation/QuestionMessageModal.h"
 #include "foundation/RandomImageSelection.h"
 #include "foundation/RemoteData.h"
@@ -40,6 +43,10 @@ void RegisterFoundationTypes() {
   engine::RegisterType<UI::ModalInput>();
   engine::RegisterType<UI::MissNote>();
   engine::RegisterType<UI::HoldableButton>();
+  engine::RegisterType<UI::HoldableButtonHint>();
+  engine::RegisterType<UI::TemporalUI>();
+  engine::RegisterType<UI::PointerHint>();
+  engine::RegisterType<UI::ProgressBubble>();
   engine::RegisterType<UI::AnimationButton>();
   engine::RegisterType<Timer>();
   engine::RegisterType<UI::ProgressBar>();

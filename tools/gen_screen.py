@@ -372,7 +372,8 @@ def element_row():
                 rect("Value", (0, 0.5), (0, 0.5), (0, 0.5), (260, 56), (60, 0),
                      components=[text("", 34, 3, cid=72)])]),
             rect("Buy", (1, 0.5), (1, 0.5), (1, 0.5), (250, 150), (-24, 0), oid=60, components=[
-                image(BUY, "Sprites/UI/Button"), {"type": "Common.UI.HoldableButton", "id": 61}], children=[
+                image(BUY, "Sprites/UI/Button"), {"type": "Common.UI.HoldableButton", "id": 61},
+                {"type": "Common.UI.HoldableButtonHint", "relaxDuration": 5, "tapsThreshold": 10}], children=[
                 rect("PriceIcon", (0, 0.5), (0, 0.5), (0, 0.5), (56, 56), (18, 0),
                      components=[image(sprite="Sprites/Money/Soft", raycast=False)]),
                 rect("Price", (0, 0), (1, 1), (0.5, 0.5), (-90, -20), (38, 0),

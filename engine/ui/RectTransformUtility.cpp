@@ -37,6 +37,11 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
 
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 sp,
                                                         const Camera* camera) {
+  // Scaled to nothing (hidden so) on the screen plane: it covers no point, not even the one it shrank to.
+  for (const Transform* t = rect; t; t = t->parent()) {
+    const Vector3 s = t->localScale();
+    if (s.x == 0 || s.y == 0 || !std::isfinite(s.x) || !std::isfinite(s.y)) return false;
+  }
   Vector2 local;
   if (!ScreenPointToLocalPointInRectangle(rect, sp, camera, local)) return false;
   Rect r = rect->rect();
