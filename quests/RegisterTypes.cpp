@@ -1,17 +1,22 @@
 #include "quests/RegisterTypes.h"
 
 #include "engine/core/TypeInfo.h"
+#include "engine/io/Log.h"
+#include "engine/ui/UIEvent.h"
 #include "gameplay/GameplayController.h"
 #include "quests/Impacts.h"
 #include "quests/PredefinedQuests.h"
+#include "quests/QuestEventMarker.h"
 #include "quests/QuestRewardModal.h"
 #include "quests/QuestView.h"
 #include "quests/QuestsController.h"
-#include "quests/QuestEventMarker.h"
 #include "quests/QuestsCountQuest.h"
 #include "quests/QuestsPanel.h"
 #include "quests/RealEventsController.h"
 #include "quests/RealEventsQuestsSource.h"
+#include "quests/Tutorial.h"
+#include "quests/TutorialModal.h"
+#include "ui/UIController.h"
 
 namespace Quests {
 void RegisterQuestsTypes() {
@@ -31,6 +36,17 @@ void RegisterQuestsTypes() {
   engine::RegisterType<QuestsPanel>();
   engine::RegisterType<QuestsCountQuest>();
   engine::RegisterType<QuestEventMarker>();
+  engine::RegisterType<Tutorial>();
+  engine::RegisterType<UI::Modals::TutorialModal>();
+  engine::UICalls::Register<UI::Modals::TutorialModal>(
+      "Hide", [](UI::Modals::TutorialModal& m, const engine::UICallArgument&) { m.Hide(); });
+  // The game scene's tutorial, set up by the interface; a scene without one has no tutorial.
+  UI::UIController::hooks().tutorialInit = [] {
+    if (Tutorial::IsInstanced())
+      Tutorial::Instance()->Init();
+    else
+      engine::Log::Info("Tutorial is not in this scene");
+  };
   Gameplay::GameplayController::SetStepInit("Initializing QuestsController",
                                             [](Gameplay::GameplayController*) {
                                               if (QuestsController* quests = QuestsController::Instance())

@@ -5,8 +5,9 @@ and the bottom menu, the loading bar, and the menu's templates (tabs, bodies, el
     tools/gen_screen.py [ASSETS_DIR]      (default: the assets/ folder beside tools/)
 
 Writes:
-  Scenes/Game.json                       adds or replaces the objects EventSystem, ModalInput, UIController
-                                         (the canvas) and Loading, right after GameplayController; every other
+  Scenes/Game.json                       adds or replaces the objects EventSystem, ModalInput, UI (the canvas
+                                         with the interface controller) and Loading, right after
+                                         GameplayController; every other
                                          object of the scene is kept as it is
   Resources/UI/Menu/Tab.json             a tab of the strip
   Resources/UI/Menu/ElementsTab.json     the Elements tab
@@ -45,7 +46,8 @@ SECTIONS = [
     (3, "UI/Menu/BodyEmpty", "Sprites/UI/Star", False, False, [DEFAULT_PRESET]),
 ]
 
-SCREEN_OBJECTS = ["EventSystem", "ModalInput", "UIController", "Loading"]
+# "UIController" is the canvas's name in older scene files, replaced as well.
+SCREEN_OBJECTS = ["EventSystem", "ModalInput", "UI", "UIController", "Loading"]
 
 
 def rect(name, anchor_min, anchor_max, pivot=(0.5, 0.5), size=(0, 0), position=(0, 0), components=(),
@@ -193,7 +195,7 @@ def boosts_panel():
 
 def split_screen():
     # The free part of the screen is the touch surface over the tower: taps there pay, drags turn it.
-    return rect("SplitScreen", (0, 1), (1, 1), (0.5, 1), (0, 800), (0, -HEADER_HEIGHT), oid=7301,
+    return rect("GameplayView", (0, 1), (1, 1), (0.5, 1), (0, 800), (0, -HEADER_HEIGHT), oid=7301,
                 components=[{"type": "UI.SplitScreen", "source": 7402, "edge": 2, "inset": HEADER_HEIGHT,
                              "offset": 0},
                             image("#00000000"),
@@ -257,7 +259,7 @@ def menu():
 
 
 def ui_canvas():
-    return {"name": "UIController", "rect": True,
+    return {"name": "UI", "rect": True,
             "components": [
                 {"type": "Engine.UI.Canvas", "sortingOrder": 0, "referenceResolution": [1080, 1920],
                  "matchWidthOrHeight": 0.5},

@@ -25,7 +25,10 @@ class GameScreenWorld : public ScreenTest {
     engine::Assets::SetRoot(MV_SOURCE_ASSETS);
   }
   void TearDown() override {
+    // The tutorial's opener is set once per program, with the types; the others by each test.
+    auto tutorialInit = std::move(UI::UIController::hooks().tutorialInit);
     UI::UIController::hooks() = {};
+    UI::UIController::hooks().tutorialInit = std::move(tutorialInit);
     ScreenTest::TearDown();
   }
   std::vector<std::string> CatalogueNames(size_t count) {
