@@ -365,19 +365,22 @@ void WorldAccess::SetBehaviourIndex(Behaviour* b, size_t i) { b->behaviourIndex_
 
 void WorldAccess::RunUpdate() {
   ForEachRunning([](Behaviour* b) {
-    if (b->started_ && b->isActiveAndEnabled()) Guarded("Update", b, [&] { b->Update(); });
+    if (!(b->noHooks_ & Behaviour::kNoUpdate) && b->started_ && b->isActiveAndEnabled())
+      Guarded("Update", b, [&] { b->Update(); });
   });
 }
 
 void WorldAccess::RunLateUpdate() {
   ForEachRunning([](Behaviour* b) {
-    if (b->started_ && b->isActiveAndEnabled()) Guarded("LateUpdate", b, [&] { b->LateUpdate(); });
+    if (!(b->noHooks_ & Behaviour::kNoLateUpdate) && b->started_ && b->isActiveAndEnabled())
+      Guarded("LateUpdate", b, [&] { b->LateUpdate(); });
   });
 }
 
 void WorldAccess::RunFixedUpdate() {
   ForEachRunning([](Behaviour* b) {
-    if (b->started_ && b->isActiveAndEnabled()) Guarded("FixedUpdate", b, [&] { b->FixedUpdate(); });
+    if (!(b->noHooks_ & Behaviour::kNoFixedUpdate) && b->started_ && b->isActiveAndEnabled())
+      Guarded("FixedUpdate", b, [&] { b->FixedUpdate(); });
   });
 }
 
