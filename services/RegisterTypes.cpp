@@ -32,6 +32,7 @@ void RegisterServicesTypes() {
   Common::AdsWrapperLocator::SetLoader([] { Gameplay::AdsWrapper::Instance(); });
   // Hard money and the shop's purchases reach the game analytics through its door.
   Gameplay::Analytics::RegisterDoor();
+  engine::RegisterType<Gameplay::Analytics>();
   engine::RegisterType<Gameplay::FrameRateStatistics>();
   engine::RegisterType<Gameplay::AnalyticalClickArea>();
   engine::RegisterType<KelvorinSDK::MainThreadDispatcher>();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "foundation/KelvorinLocator.h"
 
@@ -13,6 +14,7 @@ namespace mvtest {
 class RecordingKit final : public Kelvorin::IKelvorin {
  public:
   RecordingKit() : holder_(engine::GameObject::Create("RecordingKit")) {
+    engine::DontDestroyOnLoad(holder_.get());
     Kelvorin::KelvorinLocator::Register(this, holder_.get());
   }
   ~RecordingKit() override { Kelvorin::KelvorinLocator::Unregister(this); }
