@@ -227,6 +227,21 @@ bool ScriptedPlayer::RunLine(const std::string& raw) {
     Frames(2);
     return true;
   }
+  if (cmd == "backquote" && args.empty()) {
+    engine::Input::Key(engine::KeyCode::BackQuote, true);
+    Frames(1);
+    engine::Input::Key(engine::KeyCode::BackQuote, false);
+    Frames(2);
+    return true;
+  }
+  if (cmd == "shake" && args.empty()) {
+    // A sharp jolt for a frame, then the device at rest again.
+    engine::Input::Acceleration({0, 4, -1});
+    Frames(1);
+    engine::Input::Acceleration({0, 0, -1});
+    Frames(2);
+    return true;
+  }
   if (cmd == "expect-text" && !args.empty()) {
     engine::GameObject* go = Find(args[0]);
     if (!go) return Fail("no object at " + args[0]);

@@ -7,6 +7,8 @@
 //   hold PATH 2s                           down, held for the time, up
 //   drag X,Y X,Y 0.3s                      down at the first screen point, moved to the second, up
 //   back                                   the device's back key
+//   backquote                              the back-quote key of a keyboard
+//   shake                                  the device shaken once (a jolt of 4 g for a frame)
 //   expect-text PATH TEXT                  the object's text (or its first child text) is exactly TEXT
 //   screenshot NAME                        the current frame as a PNG file (".png" added when missing)
 // A PATH names objects from a root by name, joined with '/'; it may leave out the leading ones

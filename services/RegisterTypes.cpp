@@ -12,6 +12,7 @@
 #include "services/AnalyticalClickArea.h"
 #include "services/Analytics.h"
 #include "services/AnalyticsManager.h"
+#include "services/ConsoleOnScreen.h"
 #include "services/CurrencyConverter.h"
 #include "services/DelayShow.h"
 #include "services/FrameRateStatistics.h"
@@ -36,6 +37,7 @@ void RegisterServicesTypes() {
   engine::RegisterType<Gameplay::FrameRateStatistics>();
   engine::RegisterType<Gameplay::AnalyticalClickArea>();
   engine::RegisterType<KelvorinSDK::MainThreadDispatcher>();
+  engine::RegisterType<KelvorinSDK::ConsoleOnScreen>();
   engine::RegisterType<Kelvorin::KelvorinPlugin>();
   engine::RegisterType<Services::NotificationsController>();
   Gameplay::GameplayController::SetStepInit(
@@ -75,6 +77,8 @@ void RegisterServicesTypes() {
   // The rates are asked for once per run, before the first scene's objects exist.
   static const bool ratesHooked = [] {
     engine::SceneManager::RunBeforeFirstSceneLoad(&Kelvorin::CurrencyConverter::Init);
+    // A development run asks for the log window; a normal run has none.
+    engine::SceneManager::RunBeforeFirstSceneLoad([] { KelvorinSDK::ConsoleOnScreen::CreateIfAsked(); });
     return true;
   }();
   (void)ratesHooked;

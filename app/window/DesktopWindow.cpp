@@ -128,6 +128,9 @@ bool DesktopWindow::PollEvents() {
           case SDLK_SPACE:
             key = engine::KeyCode::Space;
             break;
+          case SDLK_BACKQUOTE:
+            key = engine::KeyCode::BackQuote;
+            break;
           default:
             break;
         }

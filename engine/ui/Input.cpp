@@ -11,12 +11,24 @@ namespace engine {
 namespace {
 
 struct Event {
-  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseButton, Scroll, Key, Text };
+  enum class Kind {
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TouchCancel,
+    MouseMove,
+    MouseButton,
+    Scroll,
+    Key,
+    Text,
+    Motion
+  };
   Kind kind;
   int id = 0;  // finger, button or key
   Vector2 v;
   bool down = false;
   std::string text;
+  Vector3 motion;
 };
 
 struct InputState {
@@ -28,6 +40,7 @@ struct InputState {
   Vector2 scroll;
   std::set<int> keys, keysDown, keysUp;
   std::string typed;
+  Vector3 acceleration{0, 0, -1};
   double lastInput = 0;
 };
 
@@ -60,6 +73,11 @@ void Input::MouseButton(int button, bool down) { Push({Event::Kind::MouseButton,
 void Input::Scroll(Vector2 d) { Push({Event::Kind::Scroll, 0, d}); }
 void Input::Key(KeyCode key, bool down) { Push({Event::Kind::Key, static_cast<int>(key), {}, down}); }
 void Input::TypeText(std::string text) { Push({Event::Kind::Text, 0, {}, false, std::move(text)}); }
+void Input::Acceleration(Vector3 value) {
+  Event e{Event::Kind::Motion};
+  e.motion = value;
+  Push(std::move(e));
+}
 size_t Input::pending() { return S().queue.size(); }
 
 void Input::Apply() {
@@ -100,6 +118,9 @@ void Input::Apply() {
         break;
       case K::Key:
         channel = 3;
+        break;
+      case K::Motion:
+        channel = 4;
         break;
       default:
         break;
@@ -159,6 +180,9 @@ void Input::Apply() {
       case K::Text:
         s.typed += e.text;
         break;
+      case K::Motion:
+        s.acceleration = e.motion;
+        break;
     }
     s.lastInput = Time::realtimeSinceStartup();
   }
@@ -181,6 +205,7 @@ bool Input::GetKey(KeyCode k) { return S().keys.count(static_cast<int>(k)) > 0; 
 bool Input::GetKeyDown(KeyCode k) { return S().keysDown.count(static_cast<int>(k)) > 0; }
 bool Input::GetKeyUp(KeyCode k) { return S().keysUp.count(static_cast<int>(k)) > 0; }
 const std::string& Input::inputString() { return S().typed; }
+Vector3 Input::acceleration() { return S().acceleration; }
 double Input::lastInputTime() { return S().lastInput; }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
-// The one input feed: touches by finger id, the mouse, the scroll wheel, keys and typed text. Whoever
+// The one input feed: touches by finger id, the mouse, the scroll wheel, keys, typed text and the device's
+// acceleration. Whoever
 // produces input (the app's window, the scripted player, a test) queues events here; they apply at the
 // start of the next frame, right after the time step, and game code reads the state during the frame.
 // Two events of the same finger, button or key wait for separate frames, so a press and a release queued
@@ -11,7 +12,7 @@
 
 namespace engine {
 
-enum class KeyCode { None = 0, Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32 };
+enum class KeyCode { None = 0, Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, BackQuote = 96 };
 enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
 
 struct Touch {
@@ -33,6 +34,8 @@ class Input {
   static void Scroll(Vector2 delta);
   static void Key(KeyCode key, bool down);
   static void TypeText(std::string text);
+  // The device's acceleration in g; it holds until the next reading (a device at rest reads (0, 0, -1)).
+  static void Acceleration(Vector3 value);
   // Events queued and not yet applied.
   static size_t pending();
 
@@ -51,6 +54,7 @@ class Input {
   static bool GetKeyUp(KeyCode key);
   // Text typed this frame.
   static const std::string& inputString();
+  static Vector3 acceleration();
   // Seconds since start-up (unscaled) of the last applied event; 0 before any.
   static double lastInputTime();
 
