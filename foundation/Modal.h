@@ -25,6 +25,7 @@ class IModal {
   virtual engine::Canvas* Canvas() const = 0;
   virtual EventConcrete<>& OnHidden() = 0;
   virtual void Hide() = 0;
+  virtual bool IsHiding() const = 0;
   // The dialog's component, by which the stack tells whether it still exists.
   virtual engine::Component* Self() = 0;
 };
@@ -75,7 +76,7 @@ template <class T> class Modal : public CanvasMultiton<T>, public IModal {
   }
   void RiseUp() { Modal<>::Push(this); }
   void DropDown() { Modal<>::PushBottom(this); }
-  bool IsHiding() const { return hiding_; }
+  bool IsHiding() const override { return hiding_; }
 
   void Hide() override {
     if (hiding_) return;

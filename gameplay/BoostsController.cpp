@@ -226,7 +226,7 @@ void BoostsController::Interact(Boost* boost, Pledge preactivatedCause) {
                           boost ? boost->name() : std::string("no boost"), Pledges::Name(preactivatedCause));
 }
 
-bool BoostsController::Activate(Boost* boost, Pledge cause) {
+bool BoostsController::Activate(Boost* boost, Pledge cause, bool redeemToken) {
   if (!boost) {
     engine::Log::ErrorFormat("{0} activation is not implemented", "No boost");
     return false;
@@ -235,7 +235,7 @@ bool BoostsController::Activate(Boost* boost, Pledge cause) {
   if (!Grant(boost)) return false;
   UsageInfo* usage = nullptr;
   if (TryGet(boost, usage)) usage->Use(cause, 1);
-  if (cause == Pledge::Token)
+  if (cause == Pledge::Token && redeemToken)
     if (Data::Progress* progress = Data::Progress::Instance()) progress->RedeemBoostToken(boost->Type());
   OnBoosted.Invoke(boost);
   CheckActivatables();

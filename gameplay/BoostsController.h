@@ -106,7 +106,8 @@ class BoostsController : public Common::SingletonBehaviour<BoostsController>, pu
   static void SetDialogOpener(DialogOpener opener);
   // Grants the boost paid or obtained with `cause`, counts the use, redeems a token for the Token pledge and
   // raises OnBoosted. False, with nothing granted, counted or redeemed, when the boost cannot be granted.
-  bool Activate(Data::Boosts::Boost* boost, Common::Pledge cause);
+  // A prize the wheel gave for its own token redeems none of the prize's type (`redeemToken` false).
+  bool Activate(Data::Boosts::Boost* boost, Common::Pledge cause, bool redeemToken = true);
 
   // --- Re-checks
   void CheckActivatables();

@@ -9,13 +9,15 @@ Writes under Resources/UI/Modals/:
   Boost{Type}Modal.json                the variants: their own hard price, or no hard option (hard money)
   BoostUpgradeModal.json               upgrade levels, never for hard money
   BoostMoneySoftRandomizedModal.json   the lucky coins, with the offer's live picture and a claim that can decline
+  BoostRouletteModal.json              the wheel of fortune with one prize widget and the daily token's timer
+  InappBoostPurchaseResultModal.json   one boost a purchase brought
 The layout is for a 1080 x 1920 reference screen. The output depends only on the constants below.
 """
 import pathlib
 import sys
 
 from gen_rewards import ADVERT, HARD, button, modal
-from gen_screen import ACCENT, BUY, PANEL, TEXT_DIM, image, localize, rect, stretch, text, write
+from gen_screen import ACCENT, BUY, GAIN, PANEL, PANEL_LIGHT, TEXT_DIM, image, localize, rect, stretch, text, write
 
 # Hard-money prices of the plain dialog and of the variants; None leaves the hard option out.
 DEFAULT_PRICE = 10
@@ -23,8 +25,8 @@ VARIANTS = {"IncomeRate": 15, "OfflineIncome": 20, "RemoveAds": 40, "MoneyHard":
 UPGRADE_PRICE = 0  # never offered
 
 
-def way(name, colour, x, button_id, children):
-    return button(name, colour, (x, 220), (280, 160), button_id, children)
+def way(name, colour, button_id, children):
+    return button(name, colour, (0, 0), (280, 160), button_id, children)
 
 
 def caption(key):
@@ -35,11 +37,11 @@ def free_way():
     # The count of the player's tokens of the boost's type; the dialog shows it while there are any.
     tokens = rect("Tokens", (1, 1), (1, 1), (0.5, 0.5), (100, 70), (-20, -20), active=False,
                   components=[text("", 44, 4, ACCENT, cid=48)])
-    return way("Free", BUY, -300, 41, [caption("BoostModal_Free"), tokens])
+    return way("Free", BUY, 41, [caption("BoostModal_Free"), tokens])
 
 
 def ads_way():
-    return way("Ads", ADVERT, 0, 42, [caption("BoostModal_Ads")])
+    return way("Ads", ADVERT, 42, [caption("BoostModal_Ads")])
 
 
 def hard_way():
@@ -47,7 +49,7 @@ def hard_way():
         rect("Icon", (0.5, 0.5), (0.5, 0.5), (1, 0.5), (56, 56), (-6, 0),
              components=[image(sprite="Sprites/Money/Hard", raycast=False)]),
         rect("Value", (0.5, 0.5), (0.5, 0.5), (0, 0.5), (140, 60), (6, 0), components=[text("", 44, 3, cid=47)])])
-    return way("Hard", HARD, 300, 43, [price])
+    return way("Hard", HARD, 43, [price])
 
 
 def claim(tappable_label=False):
@@ -58,16 +60,26 @@ def claim(tappable_label=False):
         stretch("Label", (12, 12), (-12, -12), components=[label, localize("Button_Claim")])])
 
 
-def boost_window(ways, extra=(), height=1150, tappable_claim=False):
+def boost_window(ways, extra=(), height=1150, tappable_claim=False, wheel=False):
+    title = rect("Title", (0, 1), (1, 1), (0.5, 1), (-80, 120), (0, -40), components=[text("", 60, 4, cid=21)])
+    if wheel:
+        # The wheel takes the icon's place; its body goes below it.
+        texts = [rect("Body", (0.5, 1), (0.5, 1), (0.5, 1), (820, 110), (0, -910), components=[text("", 44, 4, cid=23)])]
+    else:
+        texts = [rect("Icon", (0.5, 1), (0.5, 1), (0.5, 1), (300, 300), (0, -180),
+                      components=[image(raycast=False, cid=22)]),
+                 rect("Body", (0.5, 1), (0.5, 1), (0.5, 1), (820, 120), (0, -500), components=[text("", 48, 4, cid=23)]),
+                 rect("Hint", (0.5, 1), (0.5, 1), (0.5, 1), (820, 80), (0, -630),
+                      components=[text("", 34, 4, TEXT_DIM, cid=24)])]
+    # The ways on offer stand side by side, centred, whichever of them show.
+    row = rect("Ways", (0.5, 0), (0.5, 0), (0.5, 0), (920, 160), (0, 220),
+               components=[{"type": "Engine.UI.HorizontalLayoutGroup", "spacing": 30, "childAlignment": 4,
+                            "childControlWidth": False, "childControlHeight": False,
+                            "childForceExpandWidth": False, "childForceExpandHeight": False}],
+               children=ways)
     return rect("Window", (0.5, 0.5), (0.5, 0.5), size=(960, height), oid=10,
                 components=[image(PANEL, "Sprites/UI/Button")],
-                children=[
-                    rect("Title", (0, 1), (1, 1), (0.5, 1), (-80, 120), (0, -40), components=[text("", 60, 4, cid=21)]),
-                    rect("Icon", (0.5, 1), (0.5, 1), (0.5, 1), (300, 300), (0, -180),
-                         components=[image(raycast=False, cid=22)]),
-                    rect("Body", (0.5, 1), (0.5, 1), (0.5, 1), (820, 120), (0, -500), components=[text("", 48, 4, cid=23)]),
-                    rect("Hint", (0.5, 1), (0.5, 1), (0.5, 1), (820, 80), (0, -630),
-                         components=[text("", 34, 4, TEXT_DIM, cid=24)])] + list(extra) + ways + [claim(tappable_claim)])
+                children=[title] + texts + list(extra) + [row, claim(tappable_claim)])
 
 
 def boost_fields(kind, price, hard=True, **extra):
@@ -101,6 +113,51 @@ def randomized():
                  boost_window([free_way(), ads_way(), hard_way()], [preview], tappable_claim=True))
 
 
+def roulette():
+    # One prize widget, the size of the wheel and turned about its centre, with its icon and text at the rim;
+    # the dialog clones it for the other prizes.
+    prize = stretch("Prize", components=[{"type": "UI.Modals.RoulettePrize", "icon": 72, "text": 73}], children=[
+        rect("Icon", (0.5, 1), (0.5, 1), (0.5, 1), (120, 120), (0, -30), components=[image(raycast=False, cid=72)]),
+        rect("Text", (0.5, 1), (0.5, 1), (0.5, 1), (300, 60), (0, -150), components=[text("", 36, 4, cid=73)])])
+    wheel = rect("Wheel", (0.5, 1), (0.5, 1), (0.5, 0.5), (720, 720), (0, -520), oid=70,
+                 components=[image(PANEL_LIGHT, "Sprites/Boosts/Roulette", raycast=False)],
+                 children=[stretch("Prizes", oid=71, children=[prize])])
+    pointer = rect("Pointer", (0.5, 1), (0.5, 1), (0.5, 1), (60, 80), (0, -140),
+                   components=[image(ACCENT, raycast=False)])
+    timer = rect("DailyToken", (0.5, 0), (0.5, 0), (0.5, 0), (700, 60), (0, 400), oid=80,
+                 components=[{"type": "Common.Timer", "id": 81, "timerUI": 80, "timerLabel": 82}],
+                 children=[rect("Label", (0, 0), (1, 1), (0.5, 0.5), (0, 0), components=[
+                     text("", 36, 4, TEXT_DIM, cid=82)])])
+    fields = boost_fields("BoostRouletteModal", DEFAULT_PRICE, dailyTokenTimer=81, prizesPlace=71, prizesCount=6,
+                          wheel=70, wheelCenterAngle=0, spinLoopsCount=10, spinBackAngle=15,
+                          spinBackDuration=0.5, spinDuration=3)
+    del fields["icon"], fields["hint"]
+    return modal("BoostRouletteModal", fields,
+                 boost_window([free_way(), ads_way(), hard_way()], [wheel, pointer, timer], height=1500, wheel=True))
+
+
+def purchase_result():
+    body = rect("Body", (0.5, 1), (0.5, 1), (0.5, 1), (820, 120), (0, -520), children=[
+        rect("Plus", (0, 0.5), (0, 0.5), (0, 0.5), (70, 110), (60, 0), oid=31, active=False,
+             components=[text("+", 80, 4, GAIN, best_fit=False)]),
+        rect("Icon", (0, 0.5), (0, 0.5), (0, 0.5), (90, 90), (140, 0), oid=32, active=False,
+             components=[image(raycast=False, cid=33)]),
+        rect("Value", (0, 0), (1, 1), (0, 0.5), (-260, 0), (250, 0), components=[text("", 56, 3, cid=34)])])
+    window = rect("Window", (0.5, 0.5), (0.5, 0.5), size=(960, 1100), oid=10,
+                  components=[image(PANEL, "Sprites/UI/Button")],
+                  children=[
+                      rect("Title", (0, 1), (1, 1), (0.5, 1), (-80, 120), (0, -40), components=[text("", 60, 4, cid=21)]),
+                      rect("Icon", (0.5, 1), (0.5, 1), (0.5, 1), (300, 300), (0, -180),
+                           components=[image(raycast=False, cid=22)]),
+                      body,
+                      rect("Hint", (0.5, 1), (0.5, 1), (0.5, 1), (820, 100), (0, -670),
+                           components=[text("", 34, 4, TEXT_DIM, cid=24)]),
+                      claim()])
+    fields = {"type": "UI.Modals.InappBoostPurchaseResultModal", "id": 6, "modalGroup": 4, "icon": 22, "title": 21,
+              "hint": 24, "bodyPlus": 31, "bodyIcon": 33, "body": 34, "claimButton": 61}
+    return modal("InappBoostPurchaseResultModal", fields, window)
+
+
 def main():
     here = pathlib.Path(__file__).resolve().parent
     assets = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else here.parent / "assets"
@@ -110,6 +167,8 @@ def main():
         write(modals / ("Boost" + kind + "Modal.json"), plain("Boost" + kind + "Modal", price))
     write(modals / "BoostUpgradeModal.json", upgrade())
     write(modals / "BoostMoneySoftRandomizedModal.json", randomized())
+    write(modals / "BoostRouletteModal.json", roulette())
+    write(modals / "InappBoostPurchaseResultModal.json", purchase_result())
     print("wrote the boost dialogs")
 
 

@@ -181,6 +181,8 @@ def main():
         "UI/Circle": ((64, 64), [(circle(.5, .5, .48), WHITE)]),
         "UI/Star": ((64, 64), [(star(.5, .53, .22, .47), WHITE)]),
         "UI/Close": ((48, 48), [(bar(.25, .25, .75, .75, .14), WHITE), (bar(.75, .25, .25, .75, .14), WHITE)]),
+        "UI/Time": ((48, 48), [(minus(circle(.5, .5, .46), circle(.5, .5, .34)), WHITE),
+                               (bar(.5, .52, .5, .24, .1), WHITE), (bar(.5, .52, .7, .52, .1), WHITE)]),
         "UI/Lock": ((48, 48), [(minus(rounded(.3, .12, .7, .6, .2), rounded(.38, .2, .62, .6, .12)), WHITE),
                                (rounded(.2, .42, .8, .9, .08), WHITE)]),
         # Frames: white so that the graphic's colour tints them; a darker rim reads as an edge.

@@ -6,6 +6,7 @@
 #include "gameplay/BoostsController.h"
 #include "gameplay/GameplayController.h"
 #include "gameplay/IncomeController.h"
+#include "gameplay/ShopController.h"
 #include "gameplay/VibrationController.h"
 #include "ui/BoostButtonBase.h"
 #include "ui/BoostTeaser.h"
@@ -29,9 +30,12 @@
 #include "ui/Modals/BonusOfflineIncomeModal.h"
 #include "ui/Modals/BoostModal.h"
 #include "ui/Modals/BoostMoneySoftRandomizedModal.h"
+#include "ui/Modals/BoostRouletteModal.h"
 #include "ui/Modals/BoostUpgradeModal.h"
+#include "ui/Modals/InappBoostPurchaseResultModal.h"
 #include "ui/Modals/ProgressConflictModal.h"
 #include "ui/Modals/ProgressVariant.h"
+#include "ui/Modals/RoulettePrize.h"
 #include "ui/RectResizer.h"
 #include "ui/RectResizerHandle.h"
 #include "ui/RectResizerToggle.h"
@@ -74,8 +78,15 @@ void RegisterUITypes() {
   engine::RegisterType<Modals::BoostModal>();
   engine::RegisterType<Modals::BoostUpgradeModal>();
   engine::RegisterType<Modals::BoostMoneySoftRandomizedModal>();
+  engine::RegisterType<Modals::BoostRouletteModal>();
+  engine::RegisterType<Modals::RoulettePrize>();
+  engine::RegisterType<Modals::InappBoostPurchaseResultModal>();
   // The boosts controller opens the boost dialogs, which live up here.
   Gameplay::BoostsController::SetDialogOpener(&Modals::BoostModal::ShowFor);
+  Gameplay::ShopController::SetGrantShower(
+      [](Gameplay::ShopController::ProductEntity& product, Data::Boosts::Boost* boost) {
+        Modals::InappBoostPurchaseResultModal::Show(product, boost);
+      });
   Header::RegisterCalls();
   RegisterShopTypes();
   // A body's scroll view shows the bar while it scrolls.

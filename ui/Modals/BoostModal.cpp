@@ -1,9 +1,11 @@
 #include "ui/Modals/BoostModal.h"
 
 #include "data/Boosts/MoneySoft.h"
+#include "data/Boosts/Roulette.h"
 #include "data/Boosts/Upgrade.h"
 #include "engine/core/GameObject.h"
 #include "ui/Modals/BoostMoneySoftRandomizedModal.h"
+#include "ui/Modals/BoostRouletteModal.h"
 #include "ui/Modals/BoostUpgradeModal.h"
 
 namespace UI::Modals {
@@ -33,7 +35,9 @@ void BoostModal::ShowFor(Data::Boosts::Boost* boost, Common::Pledge preactivated
     engine::Log::Error("BoostModal: no boost to interact with");
     return;
   }
-  if (auto* randomized = dynamic_cast<Data::Boosts::MoneySoftRandomized*>(boost))
+  if (auto* roulette = dynamic_cast<Data::Boosts::Roulette*>(boost))
+    BoostRouletteModal::Show(roulette, preactivatedCause);
+  else if (auto* randomized = dynamic_cast<Data::Boosts::MoneySoftRandomized*>(boost))
     BoostMoneySoftRandomizedModal::Show(randomized, preactivatedCause);
   else if (auto* upgrade = dynamic_cast<Data::Boosts::Upgrade*>(boost))
     BoostUpgradeModal::Show(upgrade, preactivatedCause);

@@ -31,9 +31,17 @@ namespace UI::Modals {
 // Plays a boost's sounds in the interface's group; the one place the dialogs reach the audio.
 void PlayBoostSounds(const std::vector<engine::Ref<engine::NamedAsset>>& clips, const char* what);
 
+// A boost dialog as the wheel of fortune sees the dialog of the prize it opened: the wheel's token already
+// paid for the prize, so the prize redeems no token of its own type.
+class IWonPrizeDialog {
+ public:
+  virtual ~IWonPrizeDialog() = default;
+  virtual void MarkWonPrize() = 0;
+};
+
 namespace Generic {
 
-template <class T, class B> class BoostModal : public Common::UI::AnimatedModal<T> {
+template <class T, class B> class BoostModal : public Common::UI::AnimatedModal<T>, public IWonPrizeDialog {
  public:
   // Opens T from its default path, set up for `boost`; a cause other than None opens it already decided.
   static T* Show(B* boost, Common::Pledge preactivatedCause) {
@@ -46,6 +54,8 @@ template <class T, class B> class BoostModal : public Common::UI::AnimatedModal<
   bool IsActivatedWithController() const { return isActivatedWithController_; }
   Common::Pledge FreeActivationCause() const { return freeActivationCause_; }
   int HardPrice() const { return activateForHardPriceAmount_; }
+  bool IsWonPrize() const { return wonPrize_; }
+  void MarkWonPrize() override { wonPrize_ = true; }
 
   engine::Button* FreeButton() const { return activateForFree_.get(); }
   engine::Button* AdsButton() const { return activateForAds_.get(); }
@@ -183,7 +193,7 @@ template <class T, class B> class BoostModal : public Common::UI::AnimatedModal<
       engine::Log::Error(T::StaticType().fullName + ": no boosts controller takes " + boost_->name());
       return false;
     }
-    Gameplay::BoostsController::Instance()->Activate(boost_.get(), activationCause_);
+    Gameplay::BoostsController::Instance()->Activate(boost_.get(), activationCause_, !wonPrize_);
     return true;
   }
 
@@ -249,6 +259,7 @@ template <class T, class B> class BoostModal : public Common::UI::AnimatedModal<
   Common::Pledge freeActivationCause_ = Common::Pledge::Free;
   engine::Ref<B> boost_;
   bool initialized_ = false;
+  bool wonPrize_ = false;
 };
 
 }  // namespace Generic
