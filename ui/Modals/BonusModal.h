@@ -102,9 +102,8 @@ template <class T> class BonusModal : public Common::UI::AnimatedModal<T> {
     }
     bonusMultiplier_ *= static_cast<float>(hardMultiplier_);
     this->Hide();
-    Common::GameAnalyticsLocator::Get()->LogHardSpend(T::StaticType().shortName,
-                                                      "x" + std::to_string(hardMultiplier_),
-                                                      Common::IGameAnalytics::Whole(price));
+    Common::GameAnalyticsLocator::Get()->LogHardSpend(
+        T::StaticType().shortName, "x" + std::to_string(hardMultiplier_), Common::IGameAnalytics::Whole(price));
   }
 
   // "adsButton", "adsMultiplierText", "adsMultiplier", "adsBonusAmount", "hardButton", "hardMultiplierText",
