@@ -4,15 +4,17 @@
 #include "data/Boosts/Roulette.h"
 #include "data/Boosts/Upgrade.h"
 #include "engine/core/GameObject.h"
+#include "gameplay/AudioController.h"
 #include "ui/Modals/BoostMoneySoftRandomizedModal.h"
 #include "ui/Modals/BoostRouletteModal.h"
 #include "ui/Modals/BoostUpgradeModal.h"
 
 namespace UI::Modals {
 
-void PlayBoostSounds(const std::vector<engine::Ref<engine::NamedAsset>>& clips, const char* what) {
-  for (const auto& clip : clips)
-    if (clip) engine::Log::InfoFormat("[BoostModal] {0} sound {1}", what, clip->name());
+void PlayBoostSounds(const std::vector<engine::Ref<engine::NamedAsset>>& clips) {
+  if (clips.empty()) return;
+  if (Gameplay::AudioController* audio = Gameplay::AudioController::Instance())
+    audio->PlaySound(clips, Gameplay::AudioController::SoundGroup::UserInterface);
 }
 
 std::string BoostModal::VariantPath(const Data::Boosts::Boost& boost) {

@@ -28,8 +28,8 @@
 
 namespace UI::Modals {
 
-// Plays a boost's sounds in the interface's group; the one place the dialogs reach the audio.
-void PlayBoostSounds(const std::vector<engine::Ref<engine::NamedAsset>>& clips, const char* what);
+// Plays one of a boost's sounds in the interface's group, unless the player switched sound off.
+void PlayBoostSounds(const std::vector<engine::Ref<engine::NamedAsset>>& clips);
 
 // A boost dialog as the wheel of fortune sees the dialog of the prize it opened: the wheel's token already
 // paid for the prize, so the prize redeems no token of its own type.
@@ -166,7 +166,7 @@ template <class T, class B> class BoostModal : public Common::UI::AnimatedModal<
   }
 
   virtual void OnActivated() {
-    if (boost_) PlayBoostSounds(boost_->ActivationSounds(), "activation");
+    if (boost_) PlayBoostSounds(boost_->ActivationSounds());
   }
 
   void SetActivationCause(Common::Pledge cause) {

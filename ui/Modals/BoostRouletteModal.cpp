@@ -159,7 +159,7 @@ engine::Routine BoostRouletteModal::Spin() {
     const float scale = 1 + (1 - t) * 0.2f * s;
     if (shakenRef) shakenRef->SetLocalScale({scale, scale, scale});
     // Once per crest: the first frame that falls after rising.
-    if (s > 0 && s < previous && rising) PlayBoostSounds(Boost()->OnPrizeShakingClips(), "prize shaking");
+    if (s > 0 && s < previous && rising) PlayBoostSounds(Boost()->OnPrizeShakingClips());
     rising = s >= previous;
     previous = s;
     co_await engine::NextFrame{};
@@ -176,7 +176,7 @@ void BoostRouletteModal::Tick(float sector, float half, float allowed) {
   const bool nearEdge =
       std::fmod(angle - half, sector) < allowed || std::fmod(angle + half, sector) < allowed;
   if (!nearEdge) return;
-  PlayBoostSounds(Boost()->RollingClips(), "rolling");
+  PlayBoostSounds(Boost()->RollingClips());
   lastTicked_ = r;
   ticked_ = true;
 }

@@ -213,9 +213,10 @@ TEST_F(ShopButtonTest, TheTabIsRebuiltATenthOfASecondAfterAPurchaseUnlessItWentI
   Step(0.2f);
   Step(0.2f);
   EXPECT_EQ(Product("gems").PurchaseCount(), 2);
-  // (The grant's toast has no template in this world.)
+  // (The grant's toast and dialog have no template in this world.)
   for (const auto& line : engine::Log::Captured())
-    if (line.level == engine::LogLevel::Error && line.text.find("MessageModal") == std::string::npos)
+    if (line.level == engine::LogLevel::Error && line.text.find("MessageModal") == std::string::npos &&
+        line.text.find("InappBoostPurchaseResultModal") == std::string::npos)
       ADD_FAILURE() << line.text;
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/IAdsWrapper.h"
 #include "foundation/InitFramework.h"
 #include "foundation/ModalInput.h"
+#include "gameplay/AudioController.h"
 #include "gameplay/BoostsController.h"
 #include "tests/foundation/RecordedGameAnalytics.h"
 #include "tests/support/RefusingPort.h"
@@ -73,6 +74,13 @@ class BoostDialogWorld : public ScreenTest {
     for (const auto& b : progress->TemporalBoosts())
       if (b.name == name) return true;
     return false;
+  }
+  // How many sounds the audio controller started so far.
+  static int SoundsPlayed() {
+    int n = 0;
+    if (Gameplay::AudioController::IsInstanced())
+      for (engine::AudioSource* s : Gameplay::AudioController::Instance()->PooledSources()) n += s->plays();
+    return n;
   }
   static bool Shown(const engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
   // Frames until the dialog has hidden and is gone.

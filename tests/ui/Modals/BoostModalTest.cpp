@@ -209,13 +209,13 @@ TEST_F(BoostModalTest, ADecidedDialogOffersOnlyTheClaimAndActivatesWithItsCauseW
   ASSERT_TRUE(Gone(decided));
   EXPECT_EQ(Uses(BoostType::IncomeRate, Pledge::Real), 1);
   EXPECT_TRUE(Running("ChimingRate"));
-  EXPECT_EQ(LogCount("activation sound Chime"), 0);
+  EXPECT_EQ(SoundsPlayed(), 0);
 
   // Chosen in the dialog, the same boost plays its sounds once.
   engine::Ref<BoostModal> chosen = Open("ChimingRate");
   ASSERT_TRUE(Tap(chosen->FreeButton()->gameObject()));
   ASSERT_TRUE(Gone(chosen));
-  EXPECT_EQ(LogCount("activation sound Chime"), 1);
+  EXPECT_EQ(SoundsPlayed(), 1);
 }
 
 TEST_F(BoostModalTest, InteractOpensTheDialogOfTheBoostsClassAndTheUpgradeDialogNeverSellsForHardMoney) {

@@ -11,6 +11,7 @@
 #include "data/SyncTime.h"
 #include "engine/core/Math.h"
 #include "engine/util/Random.h"
+#include "tests/support/WaveFile.h"
 #include "tests/ui/Modals/BoostDialogWorld.h"
 #include "ui/Modals/BoostRouletteModal.h"
 
@@ -27,12 +28,15 @@ class BoostRouletteModalTest : public mvtest::BoostDialogWorld {
   // A wheel of income-rate prizes only (so a prize's type is known), with sounds for its spin.
   void SetUp() override {
     BoostDialogWorld::SetUp();
-    WriteAsset("Resources/Audio/Tick.wav", "");
-    WriteAsset("Resources/Audio/Shake.wav", "");
-    WriteAsset("Resources/Data/Boosts/RateWheel.json", R"({"type": "Data.Boosts.Roulette",
-      "onRollingClips": ["Audio/Tick"], "onPrizeShakingClips": ["Audio/Shake"],
-      "prizes": [{"outcomesCount": 1, "boost": "Data/Boosts/IncomeRateDouble"},
-                 {"outcomesCount": 1, "boost": "Data/Boosts/IncomeRateTriple"}]})");
+    WriteAsset("Resources/Audio/Tick.wav", mvtest::ConstantWave(0.05f, 0.3f));
+    const std::string prizes = R"("prizes": [{"outcomesCount": 1, "boost": "Data/Boosts/IncomeRateDouble"},
+                                             {"outcomesCount": 1, "boost": "Data/Boosts/IncomeRateTriple"}])";
+    WriteAsset("Resources/Data/Boosts/RateWheel.json", R"({"type": "Data.Boosts.Roulette", )" + prizes + "}");
+    // The same wheel with sounds for its spin, or for its prize's shake.
+    WriteAsset("Resources/Data/Boosts/TickingWheel.json",
+               R"({"type": "Data.Boosts.Roulette", "onRollingClips": ["Audio/Tick"], )" + prizes + "}");
+    WriteAsset("Resources/Data/Boosts/ShakingWheel.json",
+               R"({"type": "Data.Boosts.Roulette", "onPrizeShakingClips": ["Audio/Tick"], )" + prizes + "}");
     WriteAsset("Resources/Data/Boosts/EmptyWheel.json", R"({"type": "Data.Boosts.Roulette", "prizes": []})");
   }
   // The shipped template with `from` replaced by `to`, written over it for this test.
@@ -135,14 +139,23 @@ TEST_F(BoostRouletteModalTest, AnotherCentreAngleIsWhereTheSpinStops) {
 
 TEST_F(BoostRouletteModalTest, TheSpinTicksAtSectorEdgesAndTheWonPrizeShakesFiveTimes) {
   engine::Random::InitState(3);
-  BoostRouletteModal* wheel = Open("RateWheel");
-  ASSERT_NE(wheel, nullptr);
-  ASSERT_NE(SpinForPrize(wheel), nullptr);
-  EXPECT_EQ(LogCount("prize shaking sound Shake"), 5);
+  BoostRouletteModal* ticking = Open("TickingWheel");
+  ASSERT_NE(ticking, nullptr);
+  ASSERT_NE(SpinForPrize(ticking), nullptr);
   // Ten loops of six 60-degree sectors, and the wind back and the turn to the start on top.
-  const int ticks = LogCount("rolling sound Tick");
+  const int ticks = SoundsPlayed();
   EXPECT_GE(ticks, 60);
   EXPECT_LE(ticks, 72);
+  for (int i = 0; i < 2; ++i) {
+    Back();
+    Frames(40);
+  }
+  ASSERT_TRUE(Common::UI::Modal<>::Stack().empty());
+
+  BoostRouletteModal* shaking = Open("ShakingWheel");
+  ASSERT_NE(shaking, nullptr);
+  ASSERT_NE(SpinForPrize(shaking), nullptr);
+  EXPECT_EQ(SoundsPlayed() - ticks, 5) << "one at each crest of the shake";
 }
 
 TEST_F(BoostRouletteModalTest, ADecidedWheelDoesNotSpinAndHandsOverOnlyItself) {
