@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/ScriptedPlayer.h"
 #ifdef MV_HAS_WINDOW
+#include "app/window/DesktopAudio.h"
 #include "app/window/DesktopWindow.h"
 #endif
 #include "engine/core/Engine.h"
@@ -114,6 +115,9 @@ int main(int argc, char** argv) {
 #ifdef MV_HAS_WINDOW
     std::unique_ptr<App::DesktopWindow> desktop;
     if (options.window) desktop = App::DesktopWindow::Open(540, 960, "Mirthvale");
+    // Sound comes with the window; a machine without a sound device plays silently.
+    std::unique_ptr<App::DesktopAudio> sound;
+    if (desktop) sound = App::DesktopAudio::Open();
 #else
     if (options.window) engine::Log::Warning("This build has no desktop window; running without one");
 #endif

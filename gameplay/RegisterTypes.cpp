@@ -20,11 +20,13 @@
 #include "gameplay/LevelController.h"
 #include "gameplay/LookAtCamera.h"
 #include "gameplay/MoneySoftAdder.h"
+#include "gameplay/MusicController.h"
 #include "gameplay/ObscureController.h"
 #include "gameplay/ProjectileSpawner.h"
 #include "gameplay/PromoController.h"
 #include "gameplay/SceneWatchdog.h"
 #include "gameplay/ShopController.h"
+#include "gameplay/SoundBehaviours.h"
 #include "gameplay/Swarm.h"
 #include "gameplay/VibrationController.h"
 
@@ -56,6 +58,11 @@ void RegisterGameplayTypes() {
     if (VibrationController* vibration = VibrationController::Instance()) vibration->Init();
   });
   engine::RegisterType<AudioController>();
+  engine::RegisterType<MusicController>();
+  engine::RegisterType<UiSoundBehaviour>();
+  engine::RegisterType<BuildingSoundBehaviour>();
+  engine::RegisterType<CurrencySoundBehaviour>();
+  engine::RegisterType<HandlingSoundBehaviour>();
   GameplayController::SetStepInit("Initializing AudioController", [](GameplayController*) {
     if (AudioController* audio = AudioController::Instance()) audio->Init();
   });

@@ -117,6 +117,11 @@ def building_entry(index, scene, access, threshold, elements):
     return entry
 
 
+# The sounds of a laid brick (one picked at random) and of a decoration's activation (tools/gen_sounds.py).
+STEP_CLIPS = ["Audio/Clips/BrickStep1", "Audio/Clips/BrickStep2", "Audio/Clips/BrickStep3"]
+DECORATION_CLIPS = ["Audio/Clips/DecorationShow"]
+
+
 def main():
     default = pathlib.Path(__file__).resolve().parent.parent / "assets"
     root = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else default
@@ -140,13 +145,14 @@ def main():
         check_name(e)
 
     for name in ELEMENTS:
-        write(data / "Elements" / f"{name}.json", {"type": "Data.Element"})
+        write(data / "Elements" / f"{name}.json", {"type": "Data.Element", "performStepClips": STEP_CLIPS})
     (data / "Decorations").mkdir(parents=True, exist_ok=True)
     for old in (data / "Decorations").glob("*.json"):
         old.unlink()
     for name in DECORATION_LOOKS:
         check_name(name)
-        write(data / "Decorations" / f"{name}.json", {"type": "Data.Decoration", "icon": DECORATION_ICON})
+        write(data / "Decorations" / f"{name}.json",
+              {"type": "Data.Decoration", "icon": DECORATION_ICON, "activationClips": DECORATION_CLIPS})
     catalogue = {
         "type": "Data.Buildings",
         "sequentialAccessFreeCount": 2,
