@@ -12,6 +12,7 @@
 #include "quests/QuestsController.h"
 #include "quests/QuestsCountQuest.h"
 #include "quests/QuestsPanel.h"
+#include "quests/RealEventIntroModal.h"
 #include "quests/RealEventsController.h"
 #include "quests/RealEventsQuestsSource.h"
 #include "quests/Tutorial.h"
@@ -32,6 +33,12 @@ void RegisterQuestsTypes() {
         if (RealEventsController* events = RealEventsController::Instance()) events->Init();
       });
   engine::RegisterType<UI::Modals::QuestRewardModal>();
+  engine::RegisterType<UI::Modals::RealEventIntroModal>();
+  // The game screen shows the running events' intros, which live up here.
+  UI::UIController::hooks().realEventIntros = [] {
+    if (UI::UIController::IsInstanced())
+      UI::Modals::RealEventIntroModal::Connect(UI::UIController::Instance());
+  };
   engine::RegisterType<QuestView>();
   engine::RegisterType<QuestsPanel>();
   engine::RegisterType<QuestsCountQuest>();

@@ -23,7 +23,12 @@
 #include "services/KelvorinIDSettings.h"
 #include "services/KelvorinPlugin.h"
 #include "services/MainThreadDispatcher.h"
+#include "services/Modals/FeedbackModal.h"
+#include "services/Modals/RateUsModal.h"
+#include "services/Modals/SettingsModal.h"
 #include "services/WWWLoader.h"
+#include "ui/Modals/BonusModal.h"
+#include "ui/UIController.h"
 
 namespace Services {
 void RegisterServicesTypes() {
@@ -40,6 +45,12 @@ void RegisterServicesTypes() {
   engine::RegisterType<KelvorinSDK::ConsoleOnScreen>();
   engine::RegisterType<Kelvorin::KelvorinPlugin>();
   engine::RegisterType<Services::NotificationsController>();
+  // The application's dialogs that reach the reporter and the notifications, which live up here.
+  engine::RegisterType<UI::Modals::SettingsModal>();
+  engine::RegisterType<UI::Modals::RateUsModal>();
+  engine::RegisterType<UI::Modals::FeedbackModal>();
+  UI::UIController::hooks().settings = [] { return UI::Modals::SettingsModal::Show() != nullptr; };
+  UI::Modals::BonusHooks::Get().rateUs = [](bool force) { UI::Modals::RateUsModal::Show(force); };
   Gameplay::GameplayController::SetStepInit(
       "Initializing NotificationsController", [](Gameplay::GameplayController*) {
         if (auto* notifications = Services::NotificationsController::Instance()) notifications->Init();

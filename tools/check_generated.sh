@@ -20,6 +20,7 @@ cd "$work"
 "$python" tools/gen_quests.py "$work/assets" >/dev/null
 "$python" tools/gen_sounds.py "$work/assets" >/dev/null
 "$python" tools/gen_tutorial.py "$work/assets" >/dev/null
+"$python" tools/gen_app_dialogs.py "$work/assets" >/dev/null
 if ! diff -r -q "$root/assets" "$work/assets"; then
   echo "check_generated: the files above differ from what the generators write; run them and commit" >&2
   exit 1

@@ -32,6 +32,7 @@
 #include "ui/Modals/BoostMoneySoftRandomizedModal.h"
 #include "ui/Modals/BoostRouletteModal.h"
 #include "ui/Modals/BoostUpgradeModal.h"
+#include "ui/Modals/DiscordPromotionModal.h"
 #include "ui/Modals/InappBoostPurchaseResultModal.h"
 #include "ui/Modals/ProgressConflictModal.h"
 #include "ui/Modals/ProgressVariant.h"
@@ -74,6 +75,8 @@ void RegisterUITypes() {
   engine::RegisterType<TemporalBoostCooldown>();
   engine::RegisterType<SplitScreen>();
   engine::RegisterType<Modals::ProgressConflictModal>();
+  engine::RegisterType<Modals::DiscordPromotionModal>();
+  UIController::hooks().discordPromotion = [] { return Modals::DiscordPromotionModal::Show() != nullptr; };
   engine::RegisterType<Modals::ProgressVariant>();
   engine::RegisterType<Modals::BoostModal>();
   engine::RegisterType<Modals::BoostUpgradeModal>();

@@ -105,7 +105,8 @@ void UIController::Init(Gameplay::GameplayController* gameplay, Gameplay::Income
     hooks().tutorialInit();
   else
     NotBuilt("Tutorial");
-  // Calendar events join here: their intro dialogs for the active events, and for each one that starts.
+  // The calendar events' intro dialogs for the active events, and for each one that starts.
+  if (hooks().realEventIntros) hooks().realEventIntros();
 }
 
 void UIController::ShowAfterInit() {

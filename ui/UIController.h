@@ -42,6 +42,7 @@ class UIController : public Common::SingletonBehaviour<UIController> {
       std::function<bool(Gameplay::Building*)> decor;
     std::function<bool()> settings;
     std::function<void()> tutorialInit;
+    std::function<void()> realEventIntros;
   };
   static Hooks& hooks();
 

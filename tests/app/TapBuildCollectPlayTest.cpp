@@ -16,6 +16,7 @@
 #include "engine/io/Settings.h"
 #include "engine/time/Clock.h"
 #include "gameplay/IncomeController.h"
+#include "quests/RealEventIntroModal.h"
 #include "tests/app/ClockServer.h"
 #include "tests/ui/GameScreenWorld.h"
 #include "ui/Modals/BonusNewBuildingModal.h"
@@ -36,6 +37,8 @@ class TapBuildCollectPlayTest : public mvtest::GameScreenWorld {
     time_.reset();
   }
   void Configure() {
+    // Today's calendar intro was seen already: this run is about the tower, not the season.
+    UI::Modals::RealEventIntroModal::SetShowDay(UI::Modals::RealEventIntroModal::Today());
     engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
     engine::Settings::Set("TimeServerUrl", time_->Url());
   }

@@ -143,6 +143,7 @@ TEST_F(UIControllerTest, ThePromotionOpensOnceRightAfterTheBonusOfTheThirdBuildi
 
 // Without the promotion dialog in the build, the player's one showing is not used up.
 TEST_F(UIControllerTest, APromotionThatCannotOpenIsNotCounted) {
+  UI::UIController::hooks().discordPromotion = nullptr;  // a build without the dialog
   std::vector<std::string> names = CatalogueNames(3);
   Own({names[0], names[1]});
   StartGame();
