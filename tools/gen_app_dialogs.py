@@ -26,9 +26,16 @@ OTHER = "#56637AFF"
 VIBRATION_PLATFORMS = [11, 8]
 
 
+# A tap on a dialog's button clicks (tools/gen_sounds.py); a button that cannot be used gives the dull click.
+CLICK = {"type": "Gameplay.UiSoundBehaviour", "onClick": ["Audio/Clips/UiClick"],
+         "onClickInactive": ["Audio/Clips/UiClickInactive"]}
+
+
 def labelled_button(name, colour, position, size, button_id, key):
-    return button(name, colour, position, size, button_id, [
+    b = button(name, colour, position, size, button_id, [
         stretch("Label", (12, 12), (-12, -12), components=[text("", 44, 4), localize(key)])])
+    b["components"].append(dict(CLICK))
+    return b
 
 
 def close_button(y=50, key="Button_Close"):

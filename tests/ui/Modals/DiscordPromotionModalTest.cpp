@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Modal.h"
+#include "gameplay/AudioController.h"
 #include "tests/support/DialogScreen.h"
 #include "tests/ui/GameScreenWorld.h"
 #include "ui/Modals/ProgressConflictModal.h"
@@ -35,6 +36,11 @@ TEST_F(DiscordPromotionModalTest, ItGoesUnderTheOpenDialogAndItsButtonOpensTheCh
   Settle();
   ASSERT_EQ(LinksOpened(), before + 1);
   EXPECT_EQ(engine::Application::openedUrls().back(), "https://chat.mirthvale.example/invite");
+  // The tap clicked.
+  ASSERT_TRUE(Gameplay::AudioController::IsInstanced());
+  auto played = Gameplay::AudioController::Instance()->PooledSources();
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0]->clip()->name(), "UiClick");
   EXPECT_EQ(DiscordPromotionModal::Current(), nullptr);
   // Closed, another may open.
   EXPECT_NE(DiscordPromotionModal::Show(), nullptr);
