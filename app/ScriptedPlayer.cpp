@@ -13,10 +13,12 @@
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
+#include "foundation/PointerHint.h"
 
 namespace App {
 
@@ -129,6 +131,26 @@ bool ScriptedPlayer::ScreenPointOf(const engine::GameObject* go, engine::Vector2
   return true;
 }
 
+engine::GameObject* ScriptedPlayer::ShownPointer() {
+  engine::GameObject* shown = nullptr;
+  for (Common::UI::PointerHint* hint : engine::FindObjectsOfType<Common::UI::PointerHint>())
+    if (!hint->IsDisposed() && !hint->IsAppearing() && hint->gameObject()->activeInHierarchy())
+      shown = hint->gameObject();
+  return shown;
+}
+
+engine::GameObject* ScriptedPlayer::FirstHit(engine::Vector2 point) {
+  engine::EventSystem* es = engine::EventSystem::current();
+  if (!es) return nullptr;
+  engine::PointerEventData e;
+  e.position = point;
+  std::vector<engine::RaycastResult> results;
+  es->RaycastAll(e, results);
+  for (auto& r : results)
+    if (r.gameObject) return r.gameObject.get();
+  return nullptr;
+}
+
 void ScriptedPlayer::Frames(int n) {
   for (int i = 0; i < n; ++i) engine::Engine::Step(options_.frameTime);
   frames_ += n;
@@ -239,6 +261,40 @@ bool ScriptedPlayer::RunLine(const std::string& raw) {
     engine::Input::Acceleration({0, 4, -1});
     Frames(1);
     engine::Input::Acceleration({0, 0, -1});
+    Frames(2);
+    return true;
+  }
+  if (cmd == "wait-pointer" && args.size() == 1) {
+    float s = 0;
+    if (!ParseDuration(args[0], options_.frameTime, s)) return Fail("wait-pointer takes a time such as 30s");
+    const int most = std::max(0, static_cast<int>(std::lround(s / options_.frameTime)));
+    for (int i = 0;; ++i) {
+      if (ShownPointer()) return true;
+      if (i >= most) break;
+      Frames(1);
+    }
+    return Fail("no pointer showed within " + args[0]);
+  }
+  if (cmd == "follow" && (args.size() == 1 || args.size() == 2)) {
+    float hold = 1;
+    if (args.size() == 2 && !ParseDuration(args[1], options_.frameTime, hold))
+      return Fail("follow takes a path and a hold time such as 2s");
+    engine::GameObject* meant = Find(args[0]);
+    if (!meant) return Fail("no object at " + args[0]);
+    engine::GameObject* hand = ShownPointer();
+    if (!hand) return Fail("no pointer is shown to follow to " + args[0]);
+    const engine::Vector3 tip = hand->transform()->position();
+    const engine::Vector2 p = engine::RectTransformUtility::WorldToScreenPoint(nullptr, tip);
+    engine::GameObject* hit = FirstHit(p);
+    if (!hit || !hit->transform()->IsChildOf(meant->transform()))
+      return Fail("the pointer shows " + (hit ? hit->name() : std::string("nothing")) + ", not " + args[0]);
+    auto* hint = hand->GetComponent<Common::UI::PointerHint>();
+    const bool press =
+        hint && !hint->lastAnimation().empty() && hint->lastAnimation() == hint->pressAnimationName();
+    engine::Input::TouchDown(0, p);
+    Frames(1);
+    if (press) Seconds(hold);
+    engine::Input::TouchUp(0, p);
     Frames(2);
     return true;
   }

@@ -10,6 +10,10 @@
 //   backquote                              the back-quote key of a keyboard
 //   shake                                  the device shaken once (a jolt of 4 g for a frame)
 //   expect-text PATH TEXT                  the object's text (or its first child text) is exactly TEXT
+//   wait-pointer 30s                       let frames pass until a hint's hand is shown and has popped in
+//   follow PATH | follow PATH 2s           where the hand points, the first hit must be the object (or a
+//                                          child of it); a tap gesture is followed by a tap there, a press
+//                                          gesture by a hold of the time (1 s when none is given)
 //   screenshot NAME                        the current frame as a PNG file (".png" added when missing)
 // A PATH names objects from a root by name, joined with '/'; it may leave out the leading ones
 // ("Menu/Buy" finds "Canvas/Menu/Buy"); a segment "[N]" stands for the N-th active child of the one before
@@ -47,6 +51,10 @@ class ScriptedPlayer {
   // Where a finger touches an object: its rectangle's centre on screen; a scene object's place as the main
   // camera sees it (its renderer's box centre when it has one).
   static bool ScreenPointOf(const engine::GameObject* go, engine::Vector2& out);
+  // The hand a hint shows now (the newest one not being disposed), or null.
+  static engine::GameObject* ShownPointer();
+  // What a finger at a screen point hits first, or null.
+  static engine::GameObject* FirstHit(engine::Vector2 point);
 
  private:
   bool RunLine(const std::string& line);

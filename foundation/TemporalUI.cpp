@@ -7,7 +7,10 @@ namespace Common::UI {
 
 void TemporalUI::Start() { SetAppearance(true); }
 
-void TemporalUI::Dispose() { SetAppearance(false); }
+void TemporalUI::Dispose() {
+  disposed_ = true;
+  SetAppearance(false);
+}
 
 void TemporalUI::Place(std::optional<engine::Vector2> position, std::optional<engine::Vector2> anchor,
                        std::optional<float> angle) {

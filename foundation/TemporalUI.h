@@ -24,6 +24,8 @@ class TemporalUI : public engine::Behaviour {
                      std::optional<float> angle = std::nullopt);
   void SetAppearance(bool show);
   bool IsAppearing() const { return engine::Routines::IsRunning(appearanceRoutine_); }
+  // Disposed: shrinking away, or gone at the end of the frame.
+  bool IsDisposed() const { return disposed_; }
 
   engine::RectTransform* rectTransform() const { return dynamic_cast<engine::RectTransform*>(transform()); }
 
@@ -38,6 +40,7 @@ class TemporalUI : public engine::Behaviour {
   engine::Vector3 appearanceTargetRotation_{0, 0, 0};
   engine::Vector3 appearanceTargetScale_{1, 1, 1};
   engine::RoutineHandle appearanceRoutine_;
+  bool disposed_ = false;
 };
 
 }  // namespace Common::UI

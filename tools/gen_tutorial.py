@@ -8,6 +8,8 @@ Writes:
   Resources/UI/Hints/PointerHint.json              the hand; its tip is its pivot, the point it shows
   Resources/UI/Hints/ProgressBubble.json           a speech bubble with a message and a progress bar
   Resources/UI/Clips/HintTap.json, HintPress.json  the hand's gestures
+  Scenes/Game.json                                 adds or replaces the object Tutorial with the eight
+                                                   scenarios' settings; every other object is kept
 The layout is for a 1080 x 1920 reference screen, as the game screen's (tools/gen_screen.py)."""
 import json
 import pathlib
@@ -94,6 +96,30 @@ def clip(length, keys, wrap):
             "curves": [curve("scale.x"), curve("scale.y")]}
 
 
+# The first building, where tapping the tower is taught; the look-through toggle sits in the menu's top bar.
+TUTORIAL = {"name": "Tutorial", "components": [{
+    "type": "Quests.Tutorial", "optOut": False, "pointerTemplate": "UI/Hints/PointerHint",
+    "progressBubble": "UI/Hints/ProgressBubble", "obscureTogglePath": "/UI/Menu/TopBar/LookThrough",
+    "howToBuild": {}, "howToEarn": {"buildingName": "towerbase", "moneySoftThreshold": 10}, "howToUpgrade": {},
+    "howToDecorate": {}, "howToUseIncomeRate": {"finalizableBuildingCount": 1},
+    "howToUseMoneySoft": {"finalizableBuildingCount": 1}, "howToUseRoulette": {"finalizableBuildingCount": 1},
+    "makingOffers": {}}]}
+
+
+def merge_game_scene(path):
+    scene = json.loads(path.read_text(encoding="utf-8"))
+    objects = scene.get("objects", [])
+    at = next((i for i, o in enumerate(objects) if o.get("name") == "Tutorial"), None)
+    if at is None:
+        # Beside the quest cards' canvas, which the other generators keep in its place.
+        at = next((i + 1 for i, o in enumerate(objects) if o.get("name") == "QuestsHUD"), len(objects))
+        objects.insert(at, TUTORIAL)
+    else:
+        objects[at] = TUTORIAL
+    scene["objects"] = objects
+    path.write_text(json.dumps(scene, indent=4, ensure_ascii=False) + "\n", encoding="utf-8")
+
+
 def write(path, data):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(data, indent=2, ensure_ascii=False) + "\n", encoding="utf-8")
@@ -110,7 +136,8 @@ def main():
     # A tap pulses the hand once a second; a press squeezes it and holds it down.
     write(resources / "UI/Clips/HintTap.json", clip(1.0, [(0, 1), (0.2, 0.8), (0.4, 1), (1.0, 1)], 2))
     write(resources / "UI/Clips/HintPress.json", clip(1.5, [(0, 1), (0.3, 0.8), (1.2, 0.8), (1.5, 1)], 2))
-    print("gen_tutorial: the tutorial's dialogs, pointer and bubble written")
+    merge_game_scene(assets / "Scenes/Game.json")
+    print("gen_tutorial: the tutorial's dialogs, pointer and bubble written, and its object in the game scene")
 
 
 if __name__ == "__main__":

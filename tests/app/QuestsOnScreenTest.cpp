@@ -37,13 +37,14 @@ TEST_F(QuestsOnScreenTest, HoldingTheBuyButtonCompletesTheFirstQuestAndATapOnIts
   ASSERT_TRUE(Common::InitFramework::IsInitialized(quests));
   ASSERT_EQ(quests->ActiveQuests().size(), 1u);
   auto first = quests->ActiveQuests().front();
-  ASSERT_EQ(first->Id(), "towerbase_steps_10");
+  ASSERT_EQ(first->Id(), "towerbase_hold_3");
 
   App::ScriptedPlayer player;
-  // The card's intro, then the stone row's buy button held until the quest is done.
+  // The card's intro, then the stone row's buy button held until the quest (three seconds of holding) is
+  // done.
   ASSERT_TRUE(player.Run("wait 4s")) << player.failures().front();
   for (int i = 0; i < 20 && !first->IsComplete(); ++i)
-    ASSERT_TRUE(player.Run("hold Elements/Scroll/Viewport/Content/Stone/Buy 500ms\nwait 100ms"))
+    ASSERT_TRUE(player.Run("hold Elements/Scroll/Viewport/Content/Stone/Buy 2s\nwait 100ms"))
         << player.failures().front();
   EXPECT_TRUE(first->IsComplete()) << first->Value() << " of " << first->TargetValue() << " money "
                                    << Data::Progress::Instance()->GetMoney(Common::Currency::Soft);
@@ -53,15 +54,16 @@ TEST_F(QuestsOnScreenTest, HoldingTheBuyButtonCompletesTheFirstQuestAndATapOnIts
   ASSERT_TRUE(player.Run("wait 6s")) << player.failures().front();
   const double hard = Data::Progress::Instance()->GetMoney(Common::Currency::Hard);
   // The tap opens the quest's reward dialog; its claim button pays.
-  ASSERT_TRUE(player.Run("tap QuestsHUD/QuestsPanel/Cards/towerbase_steps_10/Base\n"
-                         "wait-for QuestRewardModal(0)/Window/Close 5s\nwait 500ms\n"
-                         "tap QuestRewardModal(0)/Window/Close\nwait 2s"))
+  ASSERT_TRUE(
+      player.Run("tap QuestsHUD/QuestsPanel/Cards/towerbase_hold_3/Base\n"
+                 "wait-for QuestRewardModal(0)/Window/Close 5s\nwait 500ms\n"
+                 "tap QuestRewardModal(0)/Window/Close\nwait 2s"))
       << player.failures().front();
   EXPECT_EQ(Data::Progress::Instance()->GetQuestStatus(first->Id()), Data::QuestStatus::Finished);
   EXPECT_EQ(Data::Progress::Instance()->GetMoney(Common::Currency::Hard), hard + 5);
   EXPECT_EQ(SavedHard(), hard + 5);
-  EXPECT_EQ(App::ScriptedPlayer::Find("QuestsHUD/QuestsPanel/Cards/towerbase_steps_10"), nullptr);
-  EXPECT_NE(App::ScriptedPlayer::Find("QuestsHUD/QuestsPanel/Cards/towerbase_hold_3"), nullptr);
+  EXPECT_EQ(App::ScriptedPlayer::Find("QuestsHUD/QuestsPanel/Cards/towerbase_hold_3"), nullptr);
+  EXPECT_NE(App::ScriptedPlayer::Find("QuestsHUD/QuestsPanel/Cards/towerbase_steps_10"), nullptr);
 }
 
 }  // namespace

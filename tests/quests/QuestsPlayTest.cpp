@@ -2,6 +2,12 @@
 // completes the first quest, its claim pays into the saved progress, and the chain starts the next one.
 #include <gtest/gtest.h>
 
+#include "engine/ui/PointerEventData.h"
+#include "foundation/HoldableButton.h"
+#include "ui/Menu/Menu.h"
+#include "ui/Menu/MenuBodyElements.h"
+#include "ui/UIController.h"
+
 #include <algorithm>
 #include <fstream>
 #include <limits>
@@ -39,8 +45,24 @@ TEST_F(QuestsPlayTest, BuyingStepsCompletesTheFirstQuestAndItsClaimIsSavedAndThe
   ASSERT_TRUE(Ready(quests));
   const Quests::PredefinedQuests* table = quests->GetPredefinedQuests();
   ASSERT_NE(table, nullptr);
-  ASSERT_GE(table->Count(), 2);
-  const std::string firstId = (*table)[0].id;
+  ASSERT_GE(table->Count(), 3);
+  // The chain opens with the first lesson, holding a buy button: the stone row's is held until it is done.
+  const std::string holdId = (*table)[0].id;
+  ASSERT_EQ(Running(quests), (std::vector<std::string>{holdId}));
+  auto hold = quests->ActiveQuests().front();
+  ASSERT_EQ(hold->Entity()->Id(), "MenuElementsHoldDuration");
+  auto* menu = UI::UIController::Instance()->menu();
+  auto* rows = menu ? menu->GetBody<UI::Menu::MenuBodyElements>(UI::Menu::Menu::TabType::Elements) : nullptr;
+  ASSERT_TRUE(rows && !rows->Rows().empty() && rows->Rows().front()->buySoft());
+  Common::UI::HoldableButton* buy = rows->Rows().front()->buySoft();
+  engine::PointerEventData press;
+  buy->OnPointerDown(press);
+  EXPECT_TRUE(StepUntil([&] { return hold->IsComplete(); }, 600));
+  buy->OnPointerUp(press);
+  quests->FinalizeQuest(hold);
+  Frames(2);
+
+  const std::string firstId = (*table)[1].id;
   ASSERT_EQ(Running(quests), (std::vector<std::string>{firstId}));
   auto first = quests->ActiveQuests().front();
   ASSERT_EQ(first->Entity()->Id(), "BuildingStepsCount");
@@ -73,7 +95,7 @@ TEST_F(QuestsPlayTest, BuyingStepsCompletesTheFirstQuestAndItsClaimIsSavedAndThe
   const auto at = [&](const std::string& e) {
     return std::find(events.begin(), events.end(), e) - events.begin();
   };
-  EXPECT_EQ(at("started " + firstId), 0);
+  EXPECT_LT(at("complete " + holdId), at("started " + firstId));
   EXPECT_LT(at("complete " + firstId), at("started " + running.front()));
   EXPECT_LT(at("started " + running.front()), at("finished " + firstId));
 }

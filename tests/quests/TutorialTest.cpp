@@ -1,17 +1,20 @@
 // The tutorial on the real game screen with quest tables of the tests' own rows: when scenarios start and
 // finish, what they hide and show, the checker's pace, the boosts they keep away, the calendar events, and
 // the analytics event of a finished script. The tutorial is made from a template of the test's settings
-// once the quest engine is ready, so what it knows of quests comes from the saved progress.
+// once the quest engine is ready (the game scene's own, meeting a finished tutorial, is gone by then), so
+// what it knows of quests comes from the saved progress.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "data/Buildings.h"
 #include "engine/core/Resources.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
 #include "foundation/AnalyticsValue.h"
 #include "foundation/IKelvorin.h"
 #include "foundation/KelvorinLocator.h"
@@ -94,6 +97,10 @@ class TutorialTest : public mvtest::GameScreenWorld {
     if (!StartGame()) return nullptr;
     Quests::QuestsController* quests = Quests::QuestsController::Instance();
     EXPECT_TRUE(StepUntil([&] { return Common::InitFramework::IsInitialized(quests); }, 900));
+    // The scene's own tutorial met a finished tutorial and went; each test makes its own from here.
+    Step();
+    EXPECT_FALSE(Tutorial::IsInstanced());
+    for (const char* n : kNames) engine::PlayerPrefs::DeleteKey(std::string("tutor_") + n);
     return quests;
   }
   // The tutorial with the game scene's settings, and `extra` fields of the test's own.
@@ -352,6 +359,58 @@ TEST_F(TutorialTest, TheBoostsAreKeptAwayUntilTheirQuestStartsAndComeBackWithout
   EXPECT_FALSE(Booster::IsBoostHidden(Data::BoostType::Roulette));
   EXPECT_TRUE(Scenario(tutorial, "HowToUseMoneySoft")->IsStarted());
   EXPECT_EQ(Usage(Data::BoostType::MoneySoft)->GetTime(Common::Pledge::Free), 1700000000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TutorialTest, ThePlacesAndTemplatesTheScenariosUseAreInTheGame) {
+  Table({});
+  ASSERT_TRUE(Start());
+  Tutorial* tutorial = MakeTutorial();
+  EXPECT_NE(Tutorial::Scenario::Get<Gameplay::GameplayView>("/UI/GameplayView"), nullptr);
+  EXPECT_NE(Tutorial::Scenario::Get<engine::Toggle>(tutorial->obscureTogglePath()), nullptr);
+  for (Tab type : {Tab::Elements, Tab::Upgrades, Tab::Shop, Tab::Collection}) {
+    ASSERT_NE(GameMenu()->GetTab(type), nullptr) << UI::Menu::Menu::TabTypeName(type);
+    EXPECT_EQ(GameMenu()->GetTab(type)->gameObject()->name(), UI::Menu::Menu::TabTypeName(type));
+  }
+  EXPECT_NE(tutorial->pointerTemplate(), nullptr);
+  for (const char* dialog : {"HowToBuild", "HowToDecorate"}) {
+    auto* tmpl = engine::Resources::Load<engine::GameObject>(std::string("UI/Modals/Tutorial/") + dialog);
+    ASSERT_NE(tmpl, nullptr) << dialog;
+    auto* modal = tmpl->GetComponent<UI::Modals::TutorialModal>();
+    ASSERT_NE(modal, nullptr) << dialog;
+    EXPECT_EQ(modal->texts().size(), 2u);
+    EXPECT_EQ(modal->selectables().size(), 1u);
+  }
+  // Nothing is missing but what later screens bring.
+  EXPECT_EQ(LogCount(engine::LogLevel::Error, ""), 0);
+}
+
+TEST_F(TutorialTest, AMissingDecorationsButtonEndsTheLessonWithAWarningAndItsDialogClosed) {
+  Table({Row("decor", "BuildingDecorCount")});
+  ASSERT_TRUE(Start());
+  FinishedAllBut({"HowToDecorate", "MakingOffers"});
+  GameProgress().SetMoney(Common::Currency::Soft, 1e30);
+  // A quarter of the first building: the lesson's moment.
+  Gameplay::Building* building = Gameplay::GameplayController::Instance()->CurrentBuilding();
+  for (auto* row : ElementsBody()->Rows()) {
+    Data::Element* element = row->element();
+    const int steps = Data::Buildings::Instance()->Find(building->Name())->Find(element)->stepsCount;
+    building->AddSteps(element, steps, false, true);
+    if (building->CompleteProgress() >= 0.25f) break;
+  }
+  ASSERT_GE(building->CompleteProgress(), 0.25f);
+  MakeTutorial();
+  ASSERT_TRUE(
+      StepUntil([&] { return engine::FindObjectOfType<UI::Modals::TutorialModal>() != nullptr; }, 60));
+  engine::FindObjectOfType<UI::Modals::TutorialModal>()->Hide();
+  ASSERT_TRUE(StepUntil([&] { return IsFinished("HowToDecorate"); }, 60));
+  EXPECT_EQ(LogCount(engine::LogLevel::Warning, "Quests.Tutorial+HowToDecorate: the decorations button"), 1);
+  Frames(20);
+  EXPECT_TRUE(Common::UI::Modal<>::Stack().empty());
+  EXPECT_TRUE(Pointers().empty());
 }
 
 }  // namespace

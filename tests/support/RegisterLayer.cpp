@@ -2,6 +2,7 @@
 // each program links only what its layer may use. MV_TEST_LAYER counts up from the engine (0) to the
 // app (8) in the order of the layer graph.
 #include "engine/RegisterTypes.h"
+#include "engine/io/PlayerPrefs.h"
 #include "tests/support/World.h"
 #if MV_TEST_LAYER >= 1
 #include "platform/RegisterTypes.h"
@@ -49,6 +50,14 @@ void RegisterLayerTypes() {
 #endif
 #if MV_TEST_LAYER >= 7
   Services::RegisterServicesTypes();
+#endif
+}
+
+void PrepareLayerWorld() {
+#if MV_TEST_LAYER >= 6
+  for (const char* name : {"HowToBuild", "HowToEarn", "HowToUpgrade", "HowToDecorate", "HowToUseIncomeRate",
+                           "HowToUseMoneySoft", "HowToUseRoulette", "MakingOffers"})
+    engine::PlayerPrefs::SetInt(std::string("tutor_") + name, 1);
 #endif
 }
 

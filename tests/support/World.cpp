@@ -29,6 +29,7 @@ void WorldTest::SetUp() {
   config.assetsRoot = assetsDir.string();
   config.virtualClock = true;
   engine::Engine::Init(config);
+  PrepareLayerWorld();
 }
 
 void WorldTest::TearDown() {

@@ -13,6 +13,9 @@ namespace mvtest {
 
 // The engine-visible types of the test program's layer and those below (tests/support/RegisterLayer.cpp).
 void RegisterLayerTypes();
+// Readies a fresh world for the test program's layer: from the quests layer up, the tutorial counts as
+// finished (a returning player's), so tests of other screens meet no lesson; its own tests start it.
+void PrepareLayerWorld();
 
 class WorldTest : public ::testing::Test {
  protected:
