@@ -63,7 +63,7 @@ def pointer():
     # Unplaced, it points at the upper middle of what it is put in: on the touch surface that is the tower
     # above the menu, on a button still the button.
     return {"gameObject": rect(
-        "PointerHint", (0.5, 0.75), (0.5, 0.75), (0.5, 1), (90, 150), (0, 0),
+        "PointerHint", (0.5, 0.68), (0.5, 0.68), (0.5, 1), (90, 150), (0, 0),
         components=[{"type": "Engine.UI.Canvas", "overrideSorting": True, "sortingOrder": 1},
                     {"type": "Engine.Animation", "playAutomatically": False,
                      "clips": ["UI/Clips/HintTap", "UI/Clips/HintPress"]},

@@ -64,6 +64,17 @@ TEST_F(TutorialPlayTest, ANewPlayerFollowsTheHandThroughTheFirstLessons) {
   EXPECT_TRUE(IsFinished("HowToBuild"));
   EXPECT_EQ(LogCount("Quests.Tutorial+HowToBuild: Finish"), 1);
   EXPECT_FALSE(Quests::RealEventsController::Instance()->IsActive());
+  // 2. The steps quest is next: tapping is taught once the wallet is nearly empty (spent elsewhere here).
+  ASSERT_TRUE(Quests::Tutorial::IsInstanced());
+  ASSERT_TRUE(Play(player, "wait 2s"));
+  ASSERT_EQ(LogCount("Quests.Tutorial+HowToEarn: Start"), 1);
+  GameProgress().SetMoney(Common::Currency::Soft, 5);
+  ASSERT_TRUE(Play(player,
+                   "wait-pointer 5s\nscreenshot tutorial-2-tap\n"
+                   "follow GameplayView\nwait-pointer 2s\nfollow GameplayView\nwait-pointer 2s\nfollow "
+                   "GameplayView\nwait 1s"));
+  EXPECT_TRUE(IsFinished("HowToEarn"));
+  EXPECT_EQ(LogCount("Quests.Tutorial+HowToEarn: Finish"), 1);
 }
 
 TEST_F(TutorialPlayTest, AReturningPlayerWithTwoBuildingsOnlyMeetsTheLastScenario) {
