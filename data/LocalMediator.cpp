@@ -1,9 +1,11 @@
 #include "data/LocalMediator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <exception>
 #include <map>
+#include <thread>
 
 #include "data/ProgressState.h"
 #include "engine/io/Files.h"
@@ -26,6 +28,9 @@ std::string Join(const std::vector<std::string>& names) {
   for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
   return joined;
 }
+
+// Slot buffers written and synced at once in a pass.
+constexpr size_t kWritingThreads = 4;
 
 // Worker thread: every ".slot", ".backup" and ".buffer" file of the folder; the first failure ends it.
 void DeleteSlotFiles(const std::string& folder) {
@@ -232,21 +237,38 @@ std::shared_ptr<Progress::Distributor::LocalMediator::Pass> Progress::Distributo
 }
 
 void Progress::Distributor::LocalMediator::WriteFiles(Pass& pass) {
+  // Each slot's buffer is written and synced on a few threads at once: the file system commits syncs that
+  // wait together in one journal commit, so a pass costs about one sync, not one per slot.
+  if (pass.slots.empty()) return;
+  std::atomic<size_t> next{0};
+  auto writeBuffers = [&pass, &next] {
+    for (size_t i = next++; i < pass.slots.size(); i = next++) {
+      SlotFile& file = pass.slots[i];
+      // The file about to become the backup is checked once per run (later ones are this run's own): a
+      // damaged one would push out the backup, the only good copy there may be.
+      if (file.checkCurrent) {
+        std::string why;
+        if (auto current = engine::Files::ReadAllText(file.data);
+            current && !IsSoundDocument(*current, &why)) {
+          file.warning = file.data + why + "; it is replaced and " + file.backup + " is kept";
+          file.backup.clear();
+        }
+      }
+      file.result = engine::Files::WriteAllText(file.buffer, file.document);
+    }
+  };
+  {
+    const size_t helpers = std::min<size_t>(kWritingThreads, pass.slots.size()) - 1;
+    std::vector<std::jthread> threads;
+    threads.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t) threads.emplace_back(writeBuffers);
+    writeBuffers();
+  }
+  // Every buffer is synced before it replaces its data file, and the folder is synced once all the
+  // replaces of the pass are done, so a crash leaves the old or the new document under ".slot", never a
+  // part of one.
   bool replaced = false;
   for (SlotFile& file : pass.slots) {
-    // The file about to become the backup is checked once per run (later ones are this run's own): a
-    // damaged one would push out the backup, the only good copy there may be.
-    if (file.checkCurrent) {
-      std::string why;
-      if (auto current = engine::Files::ReadAllText(file.data); current && !IsSoundDocument(*current, &why)) {
-        file.warning = file.data + why + "; it is replaced and " + file.backup + " is kept";
-        file.backup.clear();
-      }
-    }
-    // The buffer is synced before it replaces the data file, and the folder is synced once all the
-    // replaces of the pass are done, so a crash leaves the old or the new document under ".slot", never a
-    // part of one.
-    file.result = engine::Files::WriteAllText(file.buffer, file.document);
     if (file.result.Ok())
       file.result =
           engine::Files::Replace(file.buffer, file.data, file.backup, engine::Files::FolderSync::Later);
