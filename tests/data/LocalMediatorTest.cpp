@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -284,8 +285,10 @@ TEST_F(LocalMediatorTest, APassWritesItsFilesOnAWorkerAndSettlesItsSlotsOnTheMai
   state->Global().money[0] = 77;
   state->TryGetBuilding("spire")->decorBits = 5;
   for (const auto& [name, slot] : state->Slots()) slot->SetDirty();
-  std::vector<std::thread::id> writers;  // only the main thread reads it, after the worker is idle
+  std::vector<std::thread::id> writers;  // the main thread reads it once the pass is done
+  std::mutex writersMutex;               // a pass writes its buffers on several threads
   engine::Files::SetWriteFault([&](const std::string&) {
+    std::lock_guard lock(writersMutex);
     writers.push_back(std::this_thread::get_id());
     return engine::FileError::None;
   });
