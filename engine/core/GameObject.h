@@ -23,6 +23,8 @@ class GameObject final : public Object {
   Transform* transform() const { return transform_; }
   Scene scene() const { return Scene(sceneHandle_); }
   bool activeSelf() const { return activeSelf_; }
+  // Destroyed at the end of this frame, or going now with its scene: its OnDisable is its last call.
+  bool destroyPending() const { return destroyPending_; }
   // Asked for every behaviour in every pass of a frame: the answer is kept until the hierarchy changes.
   bool activeInHierarchy() const {
     if (!activeSelf_ || sceneHandle_ == 0) return false;

@@ -160,6 +160,13 @@ TEST_F(ShopButtonTest, TwoTapsInOneFrameBuyOnceAndAPendingPurchaseHoldsTheButton
   EXPECT_EQ(LogCount("ShopController: buying gems"), 1);
   EXPECT_EQ(InAppStore::Instance().Completed().size(), 1u);
   EXPECT_EQ(p.GetMoney(Currency::Hard), hard + 50);
+  // Two clicks the button gets in one frame, before the store could answer the first.
+  b->button()->onClick().Invoke();
+  b->button()->onClick().Invoke();
+  Step();
+  Step();
+  EXPECT_EQ(LogCount("ShopController: buying gems"), 2);
+  EXPECT_EQ(p.GetMoney(Currency::Hard), hard + 100);
 
   // The store holds the next one pending: the button cannot be pressed, and a tap buys nothing.
   InAppStore::Instance().SetNextOutcome(PurchaseOutcome::Pending);
@@ -168,8 +175,8 @@ TEST_F(ShopButtonTest, TwoTapsInOneFrameBuyOnceAndAPendingPurchaseHoldsTheButton
   EXPECT_FALSE(Pressable(b));
   Tap(at);
   Step();
-  EXPECT_EQ(LogCount("ShopController: buying gems"), 2);
-  EXPECT_EQ(p.GetMoney(Currency::Hard), hard + 50);
+  EXPECT_EQ(LogCount("ShopController: buying gems"), 3);
+  EXPECT_EQ(p.GetMoney(Currency::Hard), hard + 100);
 }
 
 TEST_F(ShopButtonTest, ACancelledPurchaseMakesTheButtonPressableAgainAndACompletedOneGrantsOnce) {
