@@ -66,8 +66,29 @@ def product_row(product, base):
         badge, buy])
 
 
+# The shop's boost entries: boost, behaviour (1 advert, 2 hard money with a claim), hard price.
+SHOP_BOOSTS = [("Data/Boosts/IncomeRateDouble", 1, 10), ("Data/Boosts/OfflineIncomeHour", 2, 20)]
+
+
+def boost_row(boost, behaviour, price, base):
+    """One shop boost entry: the boost's icon, title and hint, and its button with the hard price."""
+    return rect("Boost", (0, 1), (1, 1), (0.5, 1), (0, ROW_HEIGHT), components=[
+        image(PANEL, raycast=False),
+        {"type": "Engine.UI.LayoutElement", "minHeight": ROW_HEIGHT, "preferredHeight": ROW_HEIGHT}], children=[
+        rect("Icon", (0, 0.5), (0, 0.5), (0, 0.5), (150, 150), (24, 0), components=[image(raycast=False, cid=base + 1)]),
+        rect("Title", (0, 1), (1, 1), (0, 1), (-480, 70), (200, -30), components=[text("", 40, 3, TEXT, cid=base + 2)]),
+        rect("Hint", (0, 0), (1, 0), (0, 0), (-480, 60), (200, 40), components=[text("", 30, 3, TEXT_DIM, cid=base + 3)]),
+        rect("Take", (1, 0.5), (1, 0.5), (1, 0.5), (250, 120), (-24, 0), components=[
+            image(ACCENT if behaviour == 1 else BUY, "Sprites/UI/Button", cid=base + 5),
+            {"type": "Engine.UI.Button", "id": base + 6, "targetGraphic": base + 5},
+            {"type": "UI.ShopBoostButton", "boost": boost, "icon": base + 1, "behaviour": behaviour,
+             "preactivateHardPrice": price, "price": base + 4, "title": base + 2, "hint": base + 3}], children=[
+            stretch("Price", (12, 12), (-12, -12), components=[text("", 40, 4, cid=base + 4)])])])
+
+
 def body_shop(catalogue):
     rows = [product_row(p, 1000 + 100 * i) for i, p in enumerate(catalogue["iapInfos"])]
+    rows += [boost_row(b, k, price, 5000 + 10 * i) for i, (b, k, price) in enumerate(SHOP_BOOSTS)]
     return {"gameObject": stretch("Shop", components=[
         {"type": "UI.Menu.MenuBodyShop", "id": 2, "itemsPlace": 31, "scrollBarView": 41,
          "allowedResizerPresets": [1]}],
@@ -151,6 +172,7 @@ def offer_modal(name, product):
 def shop_modal(catalogue):
     packs = [p for p in catalogue["iapInfos"] if p["id"] in HARD_PACKS]
     rows = [product_row(p, 3000 + 100 * i) for i, p in enumerate(packs)]
+    rows += [boost_row(b, k, price, 5000 + 10 * i) for i, (b, k, price) in enumerate(SHOP_BOOSTS[:1])]
     close = rect("Close", (1, 1), (1, 1), (1, 1), (100, 100), (-20, -20), components=[
         image(PANEL_LIGHT, "Sprites/UI/Close", cid=81),
         {"type": "Engine.UI.Button", "id": 82, "targetGraphic": 81, "onClick": call(6, "Hide")}])

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "gameplay/ShopController.h"
+#include "ui/ShopBoostButton.h"
 
 namespace UI::Modals {
 namespace {
@@ -36,6 +37,9 @@ void ShopModal::HookOnce() {
   hooked_ = true;
   if (Gameplay::ShopController* shop = Gameplay::ShopController::Instance())
     shop->OnPurchased.AddListener(this, [this](Gameplay::ShopController::ProductEntity*) { Hide(); });
+  // A boost taken from the dialog opens the boost's own dialog: the shop steps aside.
+  for (ShopBoostButton* button : gameObject()->GetComponentsInChildren<ShopBoostButton>(true))
+    button->OnInteracted.AddListener(this, [this] { Hide(); });
 }
 
 void ShopModal::OnWillHide() {
