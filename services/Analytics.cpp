@@ -26,6 +26,7 @@
 #include "quests/Entities/QuestsCount.h"
 #include "quests/Quest.h"
 #include "quests/QuestsController.h"
+#include "quests/Tutorial.h"
 #include "services/AmplitudeAnalytics.h"
 #include "services/FrameRateStatistics.h"
 #include "services/NotificationsController.h"
@@ -254,6 +255,14 @@ void Analytics::SubscribeScene() {
     if (fresh(heardLevel_, level))
       level->OnLevelChanged.AddListener(this, [](int n) { Kit()->SetUserProperty("levels_count", n); });
   }
+  // A reloaded scene's tutorial: its last scenario's end is heard again (the first one is checked at
+  // the opening).
+  if (opened_ && Quests::Tutorial::IsInstanced()) {
+    Quests::Tutorial* tutorial = Quests::Tutorial::Instance();
+    Quests::Tutorial::Scenario* last = tutorial->LastScenario();
+    if (fresh(heardTutorial_, tutorial) && last && !last->IsFinalized())
+      last->OnFinalized.AddListener(this, [] { Kit()->SetUserProperty("tutorial_finished", true); });
+  }
   if (UI::UIController::IsInstanced()) {
     UI::Menu::Menu* menu = UI::UIController::Instance()->menu();
     if (menu && fresh(heardMenu_, menu)) {
@@ -280,8 +289,15 @@ void Analytics::CheckSession() {
 }
 
 void Analytics::CheckTutorial() {
-  // The tutorial's last scenario reports its end here once the tutorial is part of the game.
+  Quests::Tutorial* tutorial = Quests::Tutorial::IsInstanced() ? Quests::Tutorial::Instance() : nullptr;
+  if (tutorial) heardTutorial_ = tutorial->handle();
+  Quests::Tutorial::Scenario* last = tutorial ? tutorial->LastScenario() : nullptr;
+  if (last && last->IsFinalized()) {
+    Kit()->SetUserProperty("tutorial_finished", true);
+    return;
+  }
   Kit()->SetUserProperty("tutorial_finished", false);
+  if (last) last->OnFinalized.AddListener(this, [] { Kit()->SetUserProperty("tutorial_finished", true); });
 }
 
 Building* Analytics::GetBuilding(const std::string& name) {

@@ -131,7 +131,7 @@ class Analytics : public Common::SingletonBehaviour<Analytics> {
   double holdStartTime = DBL_MAX;
   engine::Ref<FrameRateStatistics> frameRateStatistics_;
   // The scene services heard now: each is subscribed once, and again only when a reload brings a new one.
-  engine::ObjectHandle heardGameplay_, heardIncome_, heardQuests_, heardLevel_, heardMenu_;
+  engine::ObjectHandle heardGameplay_, heardIncome_, heardQuests_, heardLevel_, heardMenu_, heardTutorial_;
   // One value listener per event quest, by id: the quest object it listens to and its listener.
   struct QuestListener {
     std::weak_ptr<Quests::Quest> quest;

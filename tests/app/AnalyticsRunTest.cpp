@@ -1,0 +1,247 @@
+// The game analytics in whole-game runs from a fresh data folder, played through the one input feed on
+// virtual time, against the stand-in server's analytics collector: what the first run sends once the
+// player has built, upgraded, levelled up and completed a quest; the second run's session; and a run that
+// resolves conflicting copies, whose game scene reloads, still counting one run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ScriptedPlayer.h"
+#include "data/DeviceIdAuthenticator.h"
+#include "data/UserController.h"
+#include "engine/core/MainThread.h"
+#include "engine/io/Application.h"
+#include "engine/io/Http.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/io/Settings.h"
+#include "engine/time/Clock.h"
+#include "gameplay/LevelController.h"
+#include "platform/ProductAnalyticsClient.h"
+#include "quests/Quest.h"
+#include "quests/QuestsController.h"
+#include "quests/RealEventIntroModal.h"
+#include "services/Analytics.h"
+#include "tests/app/CloudSaves.h"
+#include "tests/app/CollectorServer.h"
+#include "tests/ui/GameScreenWorld.h"
+#include "ui/Modals/ProgressConflictModal.h"
+
+namespace {
+
+using Gameplay::Analytics;
+using Record = mvtest::CollectorServer::Record;
+
+class AnalyticsRunTest : public mvtest::GameScreenWorld {
+ protected:
+  void SetUp() override {
+    GameScreenWorld::SetUp();
+    collector_ = std::make_unique<mvtest::CollectorServer>();
+    Configure();
+  }
+  void TearDown() override {
+    engine::Http::Shutdown();
+    GameScreenWorld::TearDown();
+    collector_.reset();
+    cloud_.reset();
+  }
+  // The consent given before, the services' keys, the collector and the time server.
+  void Configure() {
+    // Today's calendar intro was seen already: these runs are about what analytics hears.
+    UI::Modals::RealEventIntroModal::SetShowDay(UI::Modals::RealEventIntroModal::Today());
+    collector_->Use();
+    engine::PlayerPrefs::SetString(
+        "KelvorinConsentDialogData",
+        R"({"AskState":2,"ShowPersonalized":true,"UnderLaw":false,"UserAge":0,"Country":"US"})");
+    if (cloud_) {
+      engine::Settings::Set(Data::UserController::settingScheme, "http");
+      engine::Settings::Set(Data::UserController::settingHost, "127.0.0.1");
+      engine::Settings::Set(Data::UserController::settingPort, std::to_string(cloud_->Port()));
+      engine::Settings::Set(Data::UserController::settingTimeout, "1");
+    }
+  }
+  bool Play(App::ScriptedPlayer& player, const std::string& script) {
+    const bool ok = player.Run(script);
+    if (!ok && !player.failures().empty()) ADD_FAILURE() << player.failures().front();
+    return ok;
+  }
+  // From the first scene, with the kit, to the game with its loading screen gone.
+  bool Start(App::ScriptedPlayer& player) {
+    if (!engine::SceneManager::LoadScene(0).IsValid()) return false;
+    return Play(player, "wait-for Loading 30s\nwait-gone Loading 30s") &&
+           PumpUntil([] { return Analytics::IsInstanced() && Analytics::Instance()->IsOpened(); }, 10);
+  }
+  // The game closed and opened again on the same data folder, the device clock going on.
+  void Restart() {
+    engine::Http::Shutdown();
+    engine::Engine::Config config;
+    config.dataPath = dataDir.string();
+    config.assetsRoot = MV_SOURCE_ASSETS;
+    config.virtualClock = true;
+    config.startEpoch = engine::Clock::UtcNow();
+    engine::Engine::Init(config);
+    engine::Assets::SetRoot(MV_SOURCE_ASSETS);
+    Configure();
+  }
+  // A pause sends what the clients hold; then the answers are waited for.
+  void Send() {
+    engine::Application::SetPaused(true);
+    engine::Application::SetPaused(false);
+    ASSERT_TRUE(
+        PumpUntil([] { return engine::Http::InFlight() == 0 && engine::MainThread::Pending() == 0; }));
+    Frames(2);
+  }
+  std::vector<Record> Product() {
+    return collector_->Held("product-analytics", Platform::ProductAnalyticsClient::Instance().DeviceId());
+  }
+  static std::vector<std::string> Events(const std::vector<Record>& held, const std::string& name) {
+    std::vector<std::string> out;
+    for (const auto& r : held)
+      if (r.kind == "event" && r.name == name) out.push_back(r.properties);
+    return out;
+  }
+  // Whether a user property of that name was set, alone or in a group.
+  static bool HasProperty(const std::vector<Record>& held, const std::string& name) {
+    return std::any_of(held.begin(), held.end(), [&](const Record& r) {
+      return (r.kind == "user_property" && r.name == name) ||
+             (r.kind == "user_properties" && r.properties.find("\"" + name + "\"") != std::string::npos);
+    });
+  }
+  // The events held, for a failure's message.
+  static std::string Names(const std::vector<Record>& held) {
+    std::string out;
+    for (const auto& r : held)
+      if (r.kind == "event") out += r.name + " ";
+    return out;
+  }
+  static int ShownIndex(const engine::Component* row) {
+    int index = 0;
+    const engine::Transform* list = row->transform()->parent();
+    for (int c = 0; c < list->childCount(); ++c) {
+      const engine::Transform* child = list->GetChild(c);
+      if (child == row->transform()) return index;
+      if (child->gameObject()->activeSelf()) ++index;
+    }
+    return -1;
+  }
+
+  std::unique_ptr<mvtest::CollectorServer> collector_;
+  std::unique_ptr<mvtest::CloudSaves> cloud_;
+};
+
+TEST_F(AnalyticsRunTest, TheFirstRunSendsItsSessionBuildingsUpgradeLevelAndQuestAndTheSecondItsSession) {
+  App::ScriptedPlayer player;
+  ASSERT_TRUE(Start(player));
+  Gameplay::Building* first = Gameplay::GameplayController::Instance()->CurrentBuilding();
+  ASSERT_NE(first, nullptr);
+  const std::string firstName = first->Name();
+
+  // The first quest: the first row's buy button held until it is done, then the card's claim.
+  auto* quests = Quests::QuestsController::Instance();
+  ASSERT_NE(quests, nullptr);
+  // The chain's quest (thread 0); the winter event's quests run beside it at this time of year.
+  std::shared_ptr<Quests::Quest> quest;
+  for (const auto& q : quests->ActiveQuests())
+    if (!quest && q->Thread() == 0) quest = q;
+  ASSERT_NE(quest, nullptr);
+  const std::string card = quest->Id();
+  ASSERT_TRUE(Play(player, "wait 4s"));
+  const std::string buy = "Elements/Scroll/Viewport/Content/[" +
+                          std::to_string(ShownIndex(ElementsBody()->Rows().at(0))) + "]/Buy";
+  for (int i = 0; i < 20 && !quest->IsComplete(); ++i)
+    ASSERT_TRUE(Play(player, "hold " + buy + " 4s\nwait 100ms"));
+  ASSERT_TRUE(quest->IsComplete()) << quest->Id() << " " << quest->Value() << " of " << quest->TargetValue()
+                                   << " money " << GameProgress().GetMoney(Common::Currency::Soft) << " "
+                                   << buy;
+  ASSERT_TRUE(Play(player, "wait 6s"));
+  ASSERT_TRUE(Play(player, "tap QuestsHUD/QuestsPanel/Cards/" + card +
+                               "/Base\nwait-for QuestRewardModal(0)/Window/Close 5s\nwait 500ms\n"
+                               "tap QuestRewardModal(0)/Window/Close\nwait 2s"));
+
+  // The rest of the first building, as the rows' purchases add it (the tutorial's hints guide the rows
+  // meanwhile).
+  for (const auto& e : Data::Buildings::Instance()->Find(firstName)->Elements())
+    first->AddSteps(e.element.get(), e.stepsCount, true, true);
+  ASSERT_TRUE(Play(player, "wait 1s"));
+  ASSERT_TRUE(first->IsComplete());
+
+  // An upgrade of the tap income and a level-up, as their screens do.
+  GameProgress().SetMoneySoftIncrementLevel(GameProgress().MoneySoftIncrementLevel() + 1);
+  Gameplay::LevelController::GenerateRequiredValue();
+  ASSERT_TRUE(Play(player, "wait 8s"));
+  Send();
+
+  const std::vector<Record> held = Product();
+  EXPECT_EQ(Events(held, "app_start"), std::vector<std::string>{R"({"session":1})"});
+  EXPECT_FALSE(Events(held, "element_started").empty());
+  EXPECT_FALSE(Events(held, "element_finished").empty());
+  EXPECT_EQ(Events(held, "building_complete"),
+            std::vector<std::string>{R"({"building":")" + firstName + R"("})"});
+  // The chain's first quest, and those the finished building completed after it.
+  const auto completed = Events(held, "quest_complete");
+  ASSERT_FALSE(completed.empty());
+  EXPECT_EQ(completed[0], R"({"id":")" + card + R"(","entity":")" + quest->Entity()->Id() + R"("})");
+  for (const char* property :
+       {"sessions_count", "blocks_built_overall", "blocks_built_increment", "upgrade_tap_level",
+        "upgrades_bought_overall", "levels_count", "quests_complete", "buildings_count", "money_soft",
+        "audio_sound", "vibration", "chindex", "event_quests"})
+    EXPECT_TRUE(HasProperty(held, property)) << property;
+  // The attribution and social services hear the completed element and building.
+  const std::string device = engine::Application::deviceUniqueIdentifier();
+  const auto attribution = collector_->Held("attribution", device);
+  EXPECT_FALSE(Events(attribution, "el_complete").empty());
+  EXPECT_EQ(Events(attribution, "floor_complete").size(), 1u);
+
+  // The next run is the second session, on the same device.
+  Restart();
+  App::ScriptedPlayer again;
+  ASSERT_TRUE(Start(again));
+  ASSERT_TRUE(Play(again, "wait 2s"));
+  Send();
+  EXPECT_EQ(Events(Product(), "app_start"),
+            (std::vector<std::string>{R"({"session":1})", R"({"session":2})"}));
+}
+
+TEST_F(AnalyticsRunTest, ARunThatResolvesConflictingCopiesAndReloadsItsGameSceneCountsOnce) {
+  cloud_ = std::make_unique<mvtest::CloudSaves>();
+  Configure();
+  const std::string device = "reinstalled-phone";
+  engine::PlayerPrefs::SetString(Data::DeviceIdAuthenticator::keyDeviceId, device);
+  const std::vector<std::string> owned = CatalogueNames(2);
+  cloud_->Seed(device, {{"global", R"({"version":7,"money":[900.0,500.0],"ownedBuildings":[")" + owned[0] +
+                                       R"(",")" + owned[1] + R"("]})"}});
+  App::ScriptedPlayer player;
+  ASSERT_TRUE(engine::SceneManager::LoadScene(0).IsValid());
+  ASSERT_TRUE(Play(player, "wait-gone Loading 30s"));
+  ASSERT_TRUE(PumpUntil([] { return UI::Modals::ProgressConflictModal::Current() != nullptr; }, 10));
+  const bool openedBefore =
+      PumpUntil([] { return Analytics::IsInstanced() && Analytics::Instance()->IsOpened(); }, 10);
+  EXPECT_TRUE(openedBefore) << "ready "
+                            << Common::InitFramework::IsInitialized(Gameplay::GameplayController::Instance())
+                            << " states " << GameProgress().States().size();
+  Gameplay::Analytics* analytics = Analytics::Instance();
+  ASSERT_TRUE(Play(player,
+                   "wait-for ProgressConflictModal(0)/Window/Variants/[1]/Choose 5s\n"
+                   "tap ProgressConflictModal(0)/Window/Variants/[1]/Choose\n"
+                   "wait-gone ProgressConflictModal(0) 5s\nwait-gone Loading 30s\nwait 7s"));
+  EXPECT_EQ(GameProgress().OwnedBuildings(), owned);
+  // The reloaded scene's copy went; the run's analytics stayed.
+  EXPECT_EQ(Analytics::Instance(), analytics);
+  EXPECT_EQ(engine::FindObjectsOfType<Analytics>().size(), 1u);
+  EXPECT_EQ(Analytics::SessionsCount(), 1);
+  EXPECT_EQ(LogCount("Session #"), 1);
+  Send();
+  const std::vector<Record> held = Product();
+  EXPECT_EQ(Events(held, "app_start"), std::vector<std::string>{R"({"session":1})"});
+  EXPECT_EQ(Events(held, "progress_conflict").size(), 1u) << Names(held);
+  EXPECT_EQ(Events(held, "progress_resolved"), std::vector<std::string>{R"({"source":"Remote"})"});
+  // One sampler: within seven seconds one count of the buildings, from the copy kept (two owned).
+  int counts = 0;
+  for (const auto& r : held) counts += r.kind == "user_property" && r.name == "buildings_count";
+  EXPECT_GE(counts, 1);
+  EXPECT_LE(counts, 2);
+}
+
+}  // namespace
