@@ -17,6 +17,7 @@
 #include "quests/RealEventsQuestsSource.h"
 #include "quests/Tutorial.h"
 #include "quests/TutorialModal.h"
+#include "ui/Menu/MenuItemBuilding.h"
 #include "ui/UIController.h"
 
 namespace Quests {
@@ -32,6 +33,11 @@ void RegisterQuestsTypes() {
       "Initializing RealEventsController", [](Gameplay::GameplayController*) {
         if (RealEventsController* events = RealEventsController::Instance()) events->Init();
       });
+  // The collection's event cards show the mark of the first running event.
+  UI::Menu::MenuItemBuilding::hooks().activeEventIcon = []() -> engine::NamedAsset* {
+    const RealEventsController* events = RealEventsController::Instance();
+    return events && !events->ActiveEvents().empty() ? events->ActiveEvents().front()->Icon() : nullptr;
+  };
   engine::RegisterType<UI::Modals::QuestRewardModal>();
   engine::RegisterType<UI::Modals::RealEventIntroModal>();
   // The game screen shows the running events' intros, which live up here.

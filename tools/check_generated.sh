@@ -13,6 +13,7 @@ cd "$work"
 "$python" tools/gen_buildings.py "$work/assets" >/dev/null
 "$python" tools/gen_sprites.py >/dev/null
 "$python" tools/gen_screen.py "$work/assets" >/dev/null
+"$python" tools/gen_collection.py "$work/assets" >/dev/null
 "$python" tools/gen_rewards.py "$work/assets" >/dev/null
 "$python" tools/gen_boost_modals.py "$work/assets" >/dev/null
 "$python" tools/gen_shop.py "$work/assets" >/dev/null

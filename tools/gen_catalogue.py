@@ -95,6 +95,7 @@ def building_entry(index, scene, access, threshold, elements):
     t = index / (len(BUILDINGS) - 1)
     entry = {
         "scene": scene,
+        "icon": "Sprites/Buildings/" + scene,
         "access": access,
         "accessThreshold": threshold,
         "environment": {

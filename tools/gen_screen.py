@@ -43,7 +43,7 @@ SECTIONS = [
     (0, "UI/Menu/BodyElements", "Sprites/Buildings/towerbase", True, True, [DEFAULT_PRESET, 0, 2]),
     (1, "UI/Menu/BodyEmpty", "Sprites/Boosts/Upgrade", False, False, [DEFAULT_PRESET]),
     (2, "UI/Menu/BodyShop", "Sprites/Money/Hard", False, False, [DEFAULT_PRESET]),
-    (3, "UI/Menu/BodyEmpty", "Sprites/UI/Star", False, False, [DEFAULT_PRESET]),
+    (3, "UI/Menu/BodyCollection", "Sprites/UI/Star", False, False, [DEFAULT_PRESET]),
 ]
 
 # "UIController" is the canvas's name in older scene files, replaced as well.

@@ -13,16 +13,20 @@
 #include "ui/BoostTeaserGroup.h"
 #include "ui/BoostUsageTimer.h"
 #include "ui/BoostsPanel.h"
+#include "ui/BuildingIndicator.h"
+#include "ui/CollectionPopup.h"
 #include "ui/GameplayBoostButton.h"
 #include "ui/Header.h"
 #include "ui/Loading.h"
 #include "ui/Menu/BuyMultiplierButton.h"
 #include "ui/Menu/Menu.h"
 #include "ui/Menu/MenuBody.h"
+#include "ui/Menu/MenuBodyCollection.h"
 #include "ui/Menu/MenuBodyElements.h"
 #include "ui/Menu/MenuBodyEmpty.h"
 #include "ui/Menu/MenuBodyRow.h"
 #include "ui/Menu/MenuBodyRowElement.h"
+#include "ui/Menu/MenuItemBuilding.h"
 #include "ui/Menu/MenuTab.h"
 #include "ui/Menu/RowRepeatModifier.h"
 #include "ui/Modals/BonusLevelUpModal.h"
@@ -59,6 +63,11 @@ void RegisterUITypes() {
   engine::RegisterType<Menu::MenuBodyRow>();
   engine::RegisterType<Menu::MenuBodyRowElement>();
   engine::RegisterType<Menu::RowRepeatModifier>();
+  engine::RegisterType<Menu::MenuBodyCollection>();
+  engine::RegisterType<Menu::MenuItemBuilding>();
+  engine::RegisterType<BuildingIndicator>();
+  engine::RegisterType<CollectionPopup>();
+  engine::RegisterType<CollectionPopupItem>();
   engine::RegisterType<Modals::BonusLevelUpModal>();
   engine::RegisterType<Modals::BonusNewBuildingModal>();
   engine::RegisterType<Modals::BonusOfflineIncomeModal>();
