@@ -32,6 +32,7 @@ BUTTON = (250, 140)
 HARD = "#8E5BD9FF"
 ADS = "#2F80D1FF"
 STAR = "#FFD447FF"
+CAPITALIZE = 2  # LocalizeText's letter case: building names are lower case in the translations
 
 
 def label(key, size=36, color=s.TEXT, align=4):
@@ -66,7 +67,7 @@ def card():
                        s.rect("Event", (1, 1), (1, 1), (0.5, 0.5), (64, 64), (-12, -12), oid=84, active=False,
                               components=[s.image(raycast=False, cid=85)])]),
             s.rect("Title", (0, 1), (0, 1), (0, 1), (560, 60), (left, -18), components=[
-                s.text("", 44, 3), s.localize(cid=21)]),
+                s.text("", 44, 3), dict(s.localize(cid=21), Letters=CAPITALIZE)]),
             s.rect("Steps", (0, 1), (0, 1), (0, 1), (260, 48), (left, -84),
                    components=[s.text("", 34, 3, s.TEXT_DIM, cid=31)]),
             s.rect("Decor", (0, 1), (0, 1), (0, 1), (220, 48), (left + 280, -84), oid=60, active=False, children=[
@@ -129,8 +130,8 @@ def body():
          "allowedResizerPresets": [s.DEFAULT_PRESET]}],
         children=[
             s.rect("Title", (0, 1), (1, 1), (0.5, 1), (0, TITLE_HEIGHT), (0, 0), children=[
-                s.rect("Count", (0, 0), (1, 1), (0, 0.5), (-260, 0), (-130, 0),
-                       components=[s.text("", 40, 3, cid=52), s.localize("Collection_Title", cid=51)]),
+                s.stretch("Count", (24, 0), (-260, 0),
+                          components=[s.text("", 40, 3, cid=52), s.localize("Collection_Title", cid=51)]),
                 s.rect("Stars", (1, 0.5), (1, 0.5), (1, 0.5), (240, 60), (-24, 0),
                        components=[s.text("", 40, 5, cid=53, best_fit=False)])]),
             s.stretch("Scroll", (0, 0), (0, -TITLE_HEIGHT), oid=10, components=[
@@ -184,7 +185,7 @@ def popup_item():
                        s.rect("Stars", (0, 1), (0, 1), (0.5, 0.5), (44, 44), (8, -8), oid=60, active=False,
                               components=[s.image(STAR, "Sprites/UI/Star", False)])]),
             s.rect("Title", (0, 1), (1, 1), (0.5, 1), (-20, 48), (0, -126),
-                   components=[s.text("", 34, 4), s.localize(cid=21)]),
+                   components=[s.text("", 34, 4), dict(s.localize(cid=21), Letters=CAPITALIZE)]),
             s.rect("Steps", (0, 1), (1, 1), (0.5, 1), (-20, 36), (0, -172),
                    components=[s.text("", 28, 4, s.TEXT_DIM, cid=31)]),
             s.rect("Free", (0.5, 0), (0.5, 0), (0.5, 0), (300, 64), (0, 12), oid=41, components=[

@@ -18,6 +18,7 @@
 #include "tests/ui/GameScreenWorld.h"
 #include "ui/CollectionPopup.h"
 #include "ui/Menu/MenuBodyCollection.h"
+#include "ui/Menu/MenuTab.h"
 
 namespace {
 
@@ -103,8 +104,11 @@ TEST_F(CollectionPlayTest, TakeTheNextBuildingsFromTheCollectionAndFromThePopupO
   ASSERT_TRUE(Play(player, "wait-for CollectionPopup/Unfinished 5s"));
   FinishCurrentBuilding();
   ASSERT_TRUE(Play(player,
-                   "wait-for CollectionPopup/Buttons/[0]/Free 5s\nwait 1s\n"
-                   "tap CollectionPopup/Buttons/[0]/Free\n"
+                   // The camera rises with the last steps: the player waits until the pop-up stands still.
+                   "wait-for CollectionPopup/Buttons/[0]/Free 5s\nwait 4s\n"
+                   "tap CollectionPopup/Buttons/[0]/Free\nwait 1s"));
+  ASSERT_EQ(GameProgress().OwnedBuildings(), names);
+  ASSERT_TRUE(Play(player,
                    "wait-for BonusNewBuildingModal(0)/Window/Close 5s\nwait 500ms\n"
                    "tap BonusNewBuildingModal(0)/Window/Close\nwait-gone BonusNewBuildingModal(0) 5s\n"
                    "wait-for CollectionPopup/Unfinished 5s\nwait 2s"));
