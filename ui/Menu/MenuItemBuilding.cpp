@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/Extensions.h"
 #include "foundation/IAdsWrapper.h"
+#include "foundation/IGameAnalytics.h"
 #include "foundation/MessageModal.h"
 #include "ui/Menu/MenuBody.h"
 #include "ui/Menu/MenuBodyCollection.h"
@@ -204,7 +205,7 @@ void MenuItemBuilding::UnlockForHard() {
     return;
   }
   ApplyUnlock();
-  if (Modals::BonusHooks::Get().hardSpend) Modals::BonusHooks::Get().hardSpend("Collection", name, price);
+  Common::GameAnalyticsLocator::Get()->LogHardSpend("Collection", name, price);
 }
 
 void MenuItemBuilding::ApplyUnlock() {

@@ -12,6 +12,7 @@
 #include "foundation/MessageModal.h"
 #include "gameplay/Building.h"
 #include "gameplay/IncomeController.h"
+#include "tests/foundation/RecordedGameAnalytics.h"
 #include "tests/ui/GameScreenWorld.h"
 #include "tests/ui/ScriptedAds.h"
 #include "ui/Menu/MenuItemBuilding.h"
@@ -34,8 +35,6 @@ class MenuBodyCollectionTest : public mvtest::GameScreenWorld {
   void SetUp() override {
     GameScreenWorld::SetUp();
     UI::Modals::BonusHooks::Get().shop = [this](Data::BoostType section) { shops.push_back(section); };
-    UI::Modals::BonusHooks::Get().hardSpend = [this](const std::string& place, const std::string& item,
-                                                     int price) { spends.emplace_back(place, item, price); };
   }
   void TearDown() override {
     UI::Modals::BonusHooks::Get() = {};
@@ -118,7 +117,7 @@ class MenuBodyCollectionTest : public mvtest::GameScreenWorld {
   mvtest::ScriptedAds ads;
   engine::GameObject* adsOwner = nullptr;
   std::vector<Data::BoostType> shops;
-  std::vector<std::tuple<std::string, std::string, int>> spends;
+  mvtest::RecordedGameAnalytics analytics;
 };
 
 // Catalogue order: towerbase granary watchpost | windmill bakery smithy gardenhall(stars 6) library
@@ -282,7 +281,7 @@ TEST_F(MenuBodyCollectionTest, HardMoneyUnlocksAtTheShownPriceOrOpensTheShop) {
   EXPECT_EQ(shops, std::vector<Data::BoostType>{Data::BoostType::MoneyHard});
   EXPECT_DOUBLE_EQ(Hard(), 72);
   EXPECT_FALSE(GameProgress().IsBuildingVacant("bathhouse"));
-  EXPECT_TRUE(spends.empty());
+  EXPECT_TRUE(analytics.spends.empty());
 
   GameProgress().SetMoney(Currency::Hard, 100);
   ASSERT_TRUE(Tap(card->unlockForHardButton()->gameObject()));
@@ -291,8 +290,7 @@ TEST_F(MenuBodyCollectionTest, HardMoneyUnlocksAtTheShownPriceOrOpensTheShop) {
   // The current building is complete, so the unlocked building is taken at once.
   EXPECT_TRUE(GameProgress().IsBuildingVacant("bathhouse"));
   EXPECT_TRUE(GameProgress().IsBuildingOwned("bathhouse"));
-  ASSERT_EQ(spends.size(), 1u);
-  EXPECT_EQ(spends[0], std::make_tuple(std::string("Collection"), std::string("bathhouse"), 73));
+  EXPECT_EQ(analytics.spends, std::vector<std::string>{"Collection bathhouse 73"});
   EXPECT_EQ(GameMenu()->SelectedTab()->Type(), Menu::TabType::Elements);
 }
 
@@ -379,7 +377,7 @@ TEST_F(MenuBodyCollectionTest, ABuildingThatIsNoLongerThereToGiveIsNeitherTakenN
   Step();
   EXPECT_EQ(GameProgress().VacantBuildings(), vacant);
   EXPECT_DOUBLE_EQ(Hard(), 1000);
-  EXPECT_TRUE(spends.empty());
+  EXPECT_TRUE(analytics.spends.empty());
   EXPECT_EQ(Toasts(), (std::vector<std::string>{MenuBodyCollection::messageNoBuildingToTake,
                                                 MenuBodyCollection::messageNoBuildingToTake}));
   const auto owned = GameProgress().OwnedBuildings();
