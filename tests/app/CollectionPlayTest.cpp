@@ -30,6 +30,8 @@ class CollectionPlayTest : public mvtest::GameScreenWorld {
   void SetUp() override {
     GameScreenWorld::SetUp();
     engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
+    // The chat-channel invitation that a third building brings is another screen's run.
+    UI::UIController::hooks().discordPromotion = [] { return false; };
   }
   void TearDown() override {
     engine::Http::Shutdown();

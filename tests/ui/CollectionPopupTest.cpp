@@ -30,8 +30,9 @@ class CollectionPopupTest : public mvtest::GameScreenWorld {
  protected:
   void SetUp() override {
     GameScreenWorld::SetUp();
-    // The new building's bonus dialog is another screen's subject; here it would cover the pop-up.
+    // The dialogs a new building opens are other screens' subjects; here they would cover the pop-up.
     UI::UIController::hooks().bonusNewBuilding = [](const std::string&) { return true; };
+    UI::UIController::hooks().discordPromotion = [] { return false; };
   }
   void TearDown() override {
     Common::AdsWrapperLocator::Unregister(&ads);
