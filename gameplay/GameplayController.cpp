@@ -12,7 +12,9 @@
 #include "foundation/Ease.h"
 #include "foundation/IAdsWrapper.h"
 #include "gameplay/AdsController.h"
+#include "gameplay/BoostDecorations.h"
 #include "gameplay/BoostsController.h"
+#include "gameplay/DailyBoostToken.h"
 #include "gameplay/EnvironmentController.h"
 #include "gameplay/FXManager.h"
 #include "gameplay/GameplayCamera.h"
@@ -135,7 +137,11 @@ engine::Routine GameplayController::StartUp() {
   SetCurrentBuilding(CurrentBuilding());
   engine::SceneManager::SetActiveScene(gameObject()->scene());
   if (BoostsController* boosts = BoostsController::Instance()) boosts->Init(progress.get());
-  // DailyBoostToken::Init(), BoostDecorations::Init(...) join here.
+  if (DailyBoostToken* token = DailyBoostToken::Instance()) {
+    token->Init();
+    if (BoostDecorations* decorations = BoostDecorations::Instance())
+      decorations->Init(BoostsController::Instance(), token);
+  }
   Mark();
   co_await engine::NextFrame{};
 

@@ -1,7 +1,5 @@
 #include "gameplay/ProjectileSpawner.h"
 
-#include <cmath>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Log.h"
@@ -66,11 +64,7 @@ void ProjectileSpawner::Spawn() {
     engine::Transform* t = projectile->transform();
     t->SetParent(nullptr);
     t->SetPosition(position->position());
-    // Looking along the position's forward with the world's up: yaw and pitch, no roll.
-    const engine::Vector3 f = position->forward();
-    const float yaw = std::atan2(f.x, f.z) * 57.29578f;
-    const float pitch = -std::asin(std::fmax(-1.f, std::fmin(1.f, f.y))) * 57.29578f;
-    t->SetRotation(engine::Quaternion::Euler(pitch, yaw, 0));
+    t->SetRotation(engine::Quaternion::LookRotation(position->forward()));
     t->SetLocalScale(engine::Vector3::One());
     projectile->SetActive(true);
   }

@@ -2,6 +2,9 @@
 
 #include "gameplay/AdsController.h"
 #include "gameplay/AudioController.h"
+#include "gameplay/BoostDecorations.h"
+#include "gameplay/BoostTokenView.h"
+#include "gameplay/BoostView.h"
 #include "gameplay/BoostsController.h"
 #include "gameplay/BuildDependency.h"
 #include "gameplay/BuildableAnimation.h"
@@ -10,6 +13,7 @@
 #include "gameplay/Building.h"
 #include "gameplay/BuildingDestroyer.h"
 #include "gameplay/BuildingFinalization.h"
+#include "gameplay/DailyBoostToken.h"
 #include "gameplay/Decorations.h"
 #include "gameplay/EnvironmentController.h"
 #include "gameplay/FXManager.h"
@@ -81,5 +85,9 @@ void RegisterGameplayTypes() {
   engine::RegisterType<BackgroundColors>();
   engine::RegisterType<ProjectileSpawner>();
   engine::RegisterType<Projectile>();
+  engine::RegisterType<DailyBoostToken>();
+  engine::RegisterType<BoostDecorations>();
+  engine::RegisterType<BoostView>();
+  engine::RegisterType<BoostTokenView>();
 }
 }  // namespace Gameplay

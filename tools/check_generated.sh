@@ -9,6 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$root/tools" "$root/assets" "$work/"
 cd "$work"
+"$python" tools/gen_view.py "$work/assets" >/dev/null
 "$python" tools/gen_catalogue.py "$work/assets" >/dev/null
 "$python" tools/gen_buildings.py "$work/assets" >/dev/null
 "$python" tools/gen_sprites.py >/dev/null

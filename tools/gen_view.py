@@ -5,14 +5,20 @@ step effect and the sky material.
     tools/gen_view.py [ASSETS_DIR]      (default: the assets/ folder beside tools/)
 
 Writes:
-  Scenes/Game.json                                 adds or replaces the objects GameplayCamera (the pivot
-                                                   with its child camera), ObscureController,
-                                                   EnvironmentController and FXManager; every other object
-                                                   of the scene is kept as it is
+  Scenes/Game.json                                 replaces the objects GameplayCamera (the pivot with its
+                                                   child camera), ObscureController, EnvironmentController
+                                                   and FXManager where they are, or adds them at the end;
+                                                   every other object of the scene is kept as it is
   Resources/Gameplay/BuildingFinalization.json     the completion show's template, playing its clip
   Resources/Gameplay/Clips/FinalizationShow.json   the show's two camera curves
   Resources/Gameplay/Effects/StepDust.json         the step effect: one burst of dust where a brick lands
   Resources/Gameplay/Materials/Sky.json            the sky material the environment colours
+  Resources/Gameplay/DailyBoostToken.json          the daily token's service: a roulette token each day
+  Resources/Gameplay/BoostDecorations.json         the boost objects' owner with its scene offers
+  Resources/Gameplay/Boosts/OfferView.json         a boost offer floating beside the tower
+  Resources/Gameplay/Boosts/TokenView.json         the daily token circling the tower
+  Resources/Gameplay/Materials/BoostOffer.json     the offers' and the token's colours
+  Resources/Gameplay/Materials/BoostToken.json
 The output depends only on the constants below, so running the tool twice gives the same files.
 """
 import json
@@ -34,6 +40,13 @@ DUST_LIFETIME = 0.6
 DUST_COUNT = 12
 
 SHOW_LENGTH = 6.0
+
+# The daily token is a roulette token (the wheel's dialog collects it too); the scene offers are the boosts
+# whose advert cooldown the player waits for.
+DAILY_TOKEN_TYPE = 2  # Roulette
+SCENE_OFFERS = [("Data/Boosts/IncomeRateDouble", 2), ("Data/Boosts/MoneySoftRandomized", 2)]
+OFFER_COLOR = "#F2B33DFF"
+TOKEN_COLOR = "#9B59D0FF"
 
 ORDERED_SERVICES = ["GameplayCamera", "ObscureController", "EnvironmentController", "FXManager"]
 
@@ -122,15 +135,45 @@ def sky_material():
             "colors": {"_Color1": DEFAULT_GROUND, "_Color2": DEFAULT_SKY}}
 
 
+def boost_objects():
+    def looks(name, material, size):
+        return {"name": name, "id": 3, "scale": [size, size, size],
+                "components": [{"type": "Engine.MeshRenderer", "id": 4, "material": material,
+                                "localBounds": {"center": [0, 0, 0], "size": [1, 1, 1]}}]}
+    token = {"gameObject": {"name": "DailyBoostToken", "components": [
+        {"type": "Gameplay.DailyBoostToken", "tokenType": DAILY_TOKEN_TYPE}]}}
+    owner = {"gameObject": {"name": "BoostDecorations", "components": [
+        {"type": "Gameplay.BoostDecorations", "tokenViewTemplate": "Gameplay/Boosts/TokenView",
+         "infos": [{"boost": boost, "pledge": pledge, "viewTemplate": "Gameplay/Boosts/OfferView"}
+                   for boost, pledge in SCENE_OFFERS]}]}}
+    offer = {"gameObject": {"name": "OfferView", "id": 1, "components": [
+        {"type": "Gameplay.BoostView", "id": 2, "moveTime": 5},
+        {"type": "Common.SimpleRaycastTarget", "id": 5, "renderer": 4, "radius": 0.5}],
+        "children": [looks("Looks", "Gameplay/Materials/BoostOffer", 1.2)]}}
+    orbit = {"gameObject": {"name": "TokenView", "id": 1, "components": [
+        {"type": "Gameplay.BoostTokenView", "id": 2, "orbitRadius": 10, "moveSpeed": 10,
+         "verticalPhase": [1.5, 0.5], "verticalOffset": 0, "animationSpeedIdle": 1, "animationSpeedFinish": 2},
+        {"type": "Common.SimpleRaycastTarget", "id": 5, "renderer": 4, "radius": 0.5}],
+        "children": [looks("Looks", "Gameplay/Materials/BoostToken", 0.8)]}}
+    return token, owner, offer, orbit
+
+
+def solid_material(color):
+    return {"type": "Engine.Material", "shader": "Mirthvale/Solid", "colors": {"_Color": color}}
+
+
 def write(path, data, indent=2):
     path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(data, indent=indent) + "\n", encoding="utf-8")
+    path.write_text(json.dumps(data, indent=indent, ensure_ascii=False) + "\n", encoding="utf-8")
 
 
 def merge_game_scene(path):
     scene = json.loads(path.read_text(encoding="utf-8"))
-    objects = [o for o in scene.get("objects", []) if o.get("name") not in ORDERED_SERVICES]
-    scene["objects"] = objects + scene_objects()
+    # Replaced where they are, so objects other tools or hands put after them stay after them; missing ones
+    # go to the end.
+    made = {o["name"]: o for o in scene_objects()}
+    objects = [made.pop(o["name"]) if o.get("name") in made else o for o in scene.get("objects", [])]
+    scene["objects"] = objects + [o for o in scene_objects() if o["name"] in made]
     write(path, scene, indent=4)  # the scene's own layout, so other objects' lines stay untouched
 
 
@@ -143,7 +186,14 @@ def main():
     write(resources / "Clips/FinalizationShow.json", show_clip())
     write(resources / "Effects/StepDust.json", dust_effect())
     write(resources / "Materials/Sky.json", sky_material())
-    print("wrote the game scene's view objects, the completion show, the step effect and the sky")
+    token, owner, offer, orbit = boost_objects()
+    write(resources / "DailyBoostToken.json", token)
+    write(resources / "BoostDecorations.json", owner)
+    write(resources / "Boosts/OfferView.json", offer)
+    write(resources / "Boosts/TokenView.json", orbit)
+    write(resources / "Materials/BoostOffer.json", solid_material(OFFER_COLOR))
+    write(resources / "Materials/BoostToken.json", solid_material(TOKEN_COLOR))
+    print("wrote the game scene's view objects, the completion show, the step effect, the sky and the boost objects")
 
 
 if __name__ == "__main__":

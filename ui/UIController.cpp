@@ -3,6 +3,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/PlayerPrefs.h"
 #include "foundation/MessageModal.h"
+#include "gameplay/BoostTokenView.h"
 #include "gameplay/Building.h"
 #include "gameplay/BuildingFinalization.h"
 #include "gameplay/GameplayCamera.h"
@@ -47,6 +48,13 @@ void UIController::Init(Gameplay::GameplayController* gameplay, Gameplay::Income
   engine::Ref<Header> header = header_;
   Gameplay::Swarm::SetPlaceFinder(
       [header](Common::Pledge pledge) { return header ? header->GetPlace(pledge) : nullptr; });
+  // The daily token flies into the HUD button of its boost type.
+  engine::Ref<BoostsPanel> panel = boostsPanel_;
+  Gameplay::BoostTokenView::SetTargetFinder([panel](Data::BoostType type) -> engine::RectTransform* {
+    BoostButtonBase* button = nullptr;
+    if (!panel || !panel->TryGet(type, button) || !button) return nullptr;
+    return dynamic_cast<engine::RectTransform*>(button->transform());
+  });
   if (income) {
     income->OnOfflineIncomeChanged.RemoveListeners(this);
     income->OnOfflineIncomeChanged.AddListener(this, [](Gameplay::IncomeController::OfflineIncomeInfo info) {

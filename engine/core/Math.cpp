@@ -1,5 +1,6 @@
 #include "engine/core/Math.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -21,6 +22,15 @@ Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
   axis = axis.Normalized();
   float h = deg * Mathf::Deg2Rad * 0.5f, s = std::sin(h);
   return {axis.x * s, axis.y * s, axis.z * s, std::cos(h)};
+}
+
+Quaternion Quaternion::LookRotation(Vector3 f) {
+  const float length = std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z);
+  if (length <= 1e-6f) return Identity();
+  const float degrees = 57.2957795f;
+  const float yaw = std::atan2(f.x, f.z) * degrees;
+  const float pitch = -std::asin(std::fmax(-1.f, std::fmin(1.f, f.y / length))) * degrees;
+  return Euler(pitch, yaw, 0);
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {

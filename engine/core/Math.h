@@ -141,6 +141,8 @@ struct Quaternion {
   static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
   static Quaternion AngleAxis(float deg, Vector3 axis);
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+  // Facing along forward with the world's up (no roll); identity for a zero direction.
+  static Quaternion LookRotation(Vector3 forward);
   Vector3 EulerAngles() const;
 };
 
