@@ -158,7 +158,7 @@ void BoostTokenView::Hide() {
     // Gone once the last particle has.
     StartCoroutine(
         [](engine::Ref<engine::ParticleSystem> p, engine::Ref<engine::GameObject> go) -> engine::Routine {
-          co_await engine::WaitWhile{[p] { return p && p->IsAlive(true); }};
+          while (p && p->IsAlive(true)) co_await engine::NextFrame{};
           if (go) engine::Destroy(go.get());
         }(p, go));
   } else {

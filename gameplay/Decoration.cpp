@@ -7,6 +7,7 @@
 #include "engine/time/Time.h"
 #include "engine/util/Random.h"
 #include "foundation/Ease.h"
+#include "gameplay/AudioController.h"
 #include "gameplay/Building.h"
 #include "gameplay/EnvironmentController.h"
 #include "gameplay/GameplayCamera.h"
@@ -35,9 +36,11 @@ void Decoration::SetVisible(bool visible, bool animated) {
   ApplyVisibility(visible, animated);
 }
 
-// The activation sounds belong to the audio controller, which plays them in the interface group once it
-// exists; the places keep the clips for it.
-void Decoration::ApplyVisibility(bool /*visible*/, bool /*animated*/) {}
+// A place that appears in play is heard; one shown as the building loads is not.
+void Decoration::ApplyVisibility(bool visible, bool animated) {
+  if (!visible || !animated || !AudioController::IsInstanced()) return;
+  AudioController::Instance()->PlaySound(ActivationClips(), AudioController::SoundGroup::UserInterface);
+}
 
 void Decoration::Fields(engine::FieldVisitor& v) {
   Behaviour::Fields(v);

@@ -16,6 +16,7 @@ cd "$work"
 "$python" tools/gen_screen.py "$work/assets" >/dev/null
 "$python" tools/gen_collection.py "$work/assets" >/dev/null
 "$python" tools/gen_rewards.py "$work/assets" >/dev/null
+"$python" tools/gen_decor_modal.py "$work/assets" >/dev/null
 "$python" tools/gen_boost_modals.py "$work/assets" >/dev/null
 "$python" tools/gen_shop.py "$work/assets" >/dev/null
 "$python" tools/make_balance.py >/dev/null

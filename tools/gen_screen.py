@@ -258,16 +258,25 @@ def menu():
     return panel
 
 
+def decor_button():
+    # The decoration dialog of the building in view, under the boost buttons.
+    return rect("DecorButton", (1, 1), (1, 1), (1, 1), (160, 160), (-20, -HEADER_HEIGHT - 680), oid=7601,
+                components=[image(PANEL_LIGHT, "Sprites/UI/Circle", cid=7602),
+                            {"type": "Engine.UI.Button", "id": 7603, "targetGraphic": 7602}],
+                children=[rect("Icon", (0.5, 0.5), (0.5, 0.5), size=(100, 100),
+                               components=[image(sprite="Sprites/UI/Star", raycast=False)])])
+
+
 def ui_canvas():
     return {"name": "UI", "rect": True,
             "components": [
                 {"type": "Engine.UI.Canvas", "sortingOrder": 0, "referenceResolution": [1080, 1920],
                  "matchWidthOrHeight": 0.5},
                 {"type": "Engine.UI.GraphicRaycaster"},
-                {"type": "UI.UIController", "header": 7102, "boostsPanel": 7202, "menu": 7403,
-                 "obscureToggle": 7423, "showAfterInitObjects": [7101, 7201, 7401],
+                {"type": "UI.UIController", "header": 7102, "decorButton": 7603, "boostsPanel": 7202, "menu": 7403,
+                 "obscureToggle": 7423, "showAfterInitObjects": [7101, 7201, 7401, 7601],
                  "allowedCountOfDicordPromotions": 1, "minOwnedBuildingsCountForPromotion": 3}],
-            "children": [split_screen(), header(), boosts_panel(), menu()]}
+            "children": [split_screen(), header(), boosts_panel(), decor_button(), menu()]}
 
 
 def loading_canvas():

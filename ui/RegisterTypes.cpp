@@ -36,6 +36,7 @@
 #include "ui/Modals/BoostMoneySoftRandomizedModal.h"
 #include "ui/Modals/BoostRouletteModal.h"
 #include "ui/Modals/BoostUpgradeModal.h"
+#include "ui/Modals/DecorModal.h"
 #include "ui/Modals/DiscordPromotionModal.h"
 #include "ui/Modals/InappBoostPurchaseResultModal.h"
 #include "ui/Modals/ProgressConflictModal.h"
@@ -71,6 +72,8 @@ void RegisterUITypes() {
   engine::RegisterType<Modals::BonusLevelUpModal>();
   engine::RegisterType<Modals::BonusNewBuildingModal>();
   engine::RegisterType<Modals::BonusOfflineIncomeModal>();
+  engine::RegisterType<Modals::DecorModal>();
+  engine::RegisterType<Modals::DecorItem>();
   engine::RegisterType<UIController>();
   engine::RegisterType<Header>();
   engine::RegisterType<Loading>();

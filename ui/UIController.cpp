@@ -15,6 +15,7 @@
 #include "ui/Menu/Menu.h"
 #include "ui/Modals/BonusNewBuildingModal.h"
 #include "ui/Modals/BonusOfflineIncomeModal.h"
+#include "ui/Modals/DecorModal.h"
 #include "ui/Modals/ProgressConflictModal.h"
 
 namespace UI {
@@ -39,6 +40,7 @@ void UIController::Awake() {
   SingletonBehaviour::Awake();
   for (auto& t : showAfterInitObjects_)
     if (t) t->SetLocalScale({0, 0, 0});
+  if (decorButton_) decorButton_->onClick().AddListener([this] { ShowDecorModal(); }, this);
 }
 
 void UIController::Init(Gameplay::GameplayController* gameplay, Gameplay::IncomeController* income,
@@ -137,7 +139,7 @@ void UIController::ShowDecorModal() {
   if (hooks().decor)
     hooks().decor(focused);
   else
-    NotBuilt("DecorModal");
+    Modals::DecorModal::Show(focused);
 }
 
 void UIController::ShowDiscordChannelModal() {
@@ -162,7 +164,7 @@ void UIController::Fields(engine::FieldVisitor& v) {
   v("obscureToggle", obscureToggle_)("header", header_)("boostsPanel", boostsPanel_)("menu", menu_);
   v("showAfterInitObjects", showAfterInitObjects_)("allowedCountOfDicordPromotions",
                                                    allowedCountOfDicordPromotions_);
-  v("minOwnedBuildingsCountForPromotion", minOwnedBuildingsCountForPromotion_);
+  v("minOwnedBuildingsCountForPromotion", minOwnedBuildingsCountForPromotion_)("decorButton", decorButton_);
 }
 
 }  // namespace UI

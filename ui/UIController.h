@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/Progress.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "foundation/SingletonBehaviour.h"
 #include "gameplay/IncomeController.h"
@@ -39,7 +40,7 @@ class UIController : public Common::SingletonBehaviour<UIController> {
     std::function<bool(const Gameplay::IncomeController::OfflineIncomeInfo&)> bonusOfflineIncome;
     std::function<bool(const std::string& buildingName)> bonusNewBuilding;
     std::function<bool()> discordPromotion;
-      std::function<bool(Gameplay::Building*)> decor;
+    std::function<bool(Gameplay::Building*)> decor;
     std::function<bool()> settings;
     std::function<void()> tutorialInit;
     std::function<void()> realEventIntros;
@@ -67,7 +68,7 @@ class UIController : public Common::SingletonBehaviour<UIController> {
   static void SetTotalDiscordPromotionsCount(int count);
 
   // "obscureToggle", "header", "boostsPanel", "menu", "showAfterInitObjects",
-  // "allowedCountOfDicordPromotions", "minOwnedBuildingsCountForPromotion".
+  // "allowedCountOfDicordPromotions", "minOwnedBuildingsCountForPromotion", "decorButton".
   void Fields(engine::FieldVisitor& v) override;
 
  protected:
@@ -77,6 +78,7 @@ class UIController : public Common::SingletonBehaviour<UIController> {
   void ShowAfterInit();
 
   engine::Ref<engine::Toggle> obscureToggle_;
+  engine::Ref<engine::Button> decorButton_;  // opens ShowDecorModal
   engine::Ref<Header> header_;
   engine::Ref<BoostsPanel> boostsPanel_;
   engine::Ref<Menu::Menu> menu_;

@@ -8,10 +8,12 @@
 #include "data/Buildings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "gameplay/AudioController.h"
 #include "gameplay/Decorations.h"
 #include "gameplay/EnvironmentController.h"
 #include "gameplay/ProjectileSpawner.h"
 #include "tests/gameplay/ViewWorld.h"
+#include "tests/support/WaveFile.h"
 
 using engine::Vector3;
 using Gameplay::Decoration;
@@ -41,7 +43,9 @@ class DecorationsTest : public mvtest::ViewWorld {
  protected:
   void SetUp() override {
     ViewWorld::SetUp();
-    WriteAsset("Resources/Test/Look.json", R"({"type": "Data.Decoration"})");
+    WriteAsset("Resources/Test/Chime.wav", mvtest::ConstantWave(0.5f, 0.25f));
+    WriteAsset("Resources/Test/Look.json",
+               R"({"type": "Data.Decoration", "activationClips": ["Test/Chime"]})");
     WriteAsset("Resources/Test/Puff.json", R"({"gameObject": {"name": "Puff"}})");
     WriteAsset("Resources/Gameplay/EnvironmentController.json",
                R"({"gameObject": {"name": "EnvironmentController", "components": [
@@ -78,6 +82,7 @@ TEST_F(DecorationsTest, CountsAndLookupsByRarity) {
 }
 
 TEST_F(DecorationsTest, OwnedPlacesShowAtOnceWhenTheBuildingLoads) {
+  Gameplay::AudioController* audio = Gameplay::AudioController::Instance();
   ReadyProgress().OwnDecor("granary", 0);
   Model().OwnDecor("granary", 2);
   Load();
@@ -91,6 +96,21 @@ TEST_F(DecorationsTest, OwnedPlacesShowAtOnceWhenTheBuildingLoads) {
     EXPECT_FALSE(basic && basic->IsAnimating()) << d->gameObject()->name();
   }
   EXPECT_FALSE((*decorations)[1]->IsVisible());
+  Step();
+  EXPECT_TRUE(audio->PooledSources().empty()) << "shown as the building loads: not heard";
+}
+
+TEST_F(DecorationsTest, APlaceOwnedInPlayPlaysItsLooksActivationSound) {
+  Gameplay::AudioController* audio = Gameplay::AudioController::Instance();
+  Load();
+  Model().OwnDecor("granary", 2);  // no look, no sound
+  Step();
+  EXPECT_TRUE(audio->PooledSources().empty());
+  Model().OwnDecor("granary", 0);
+  Step();
+  const std::vector<engine::AudioSource*> sources = audio->PooledSources();
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0]->clip(), engine::Resources::Load<engine::NamedAsset>("Test/Chime"));
 }
 
 TEST_F(DecorationsTest, APlaceOwnedLaterPopsInAfterASecondWithItsEffectAndAnElasticScale) {
