@@ -14,6 +14,9 @@ Writes:
   Resources/UI/Menu/BodyElements.json    the Elements tab's body: a scroll list of element rows
   Resources/UI/Menu/BodyEmpty.json       the body of the tabs whose screens come later
   Resources/UI/Menu/ElementRow.json      one element row with its hold-to-buy button and reward
+  Resources/UI/Menu/BodyUpgrades.json    the Upgrades tab's body: one row per upgrade track
+  Resources/UI/Menu/UpgradeRow.json      one upgrade row with its soft, advert and cooldown looks
+  Resources/UI/Menu/UpgradeRowHard.json  the same row sold for hard money
   Resources/UI/Menu/Separator.json       the line between two rows
 The layout is for a 1080 x 1920 reference screen. The output depends only on the constants below.
 """
@@ -41,7 +44,7 @@ GAIN = "#8CE07AFF"
 # shown, allowed presets (the first one is taken when the tab is selected).
 SECTIONS = [
     (0, "UI/Menu/BodyElements", "Sprites/Buildings/towerbase", True, True, [DEFAULT_PRESET, 0, 2]),
-    (1, "UI/Menu/BodyEmpty", "Sprites/Boosts/Upgrade", False, False, [DEFAULT_PRESET]),
+    (1, "UI/Menu/BodyUpgrades", "Sprites/Boosts/Upgrade", False, False, [DEFAULT_PRESET]),
     (2, "UI/Menu/BodyShop", "Sprites/Money/Hard", False, False, [DEFAULT_PRESET]),
     (3, "UI/Menu/BodyCollection", "Sprites/UI/Star", False, False, [DEFAULT_PRESET]),
 ]
@@ -113,19 +116,112 @@ def call(target, method):
 # --- The game scene's objects
 
 def header():
-    def shortcut(name, x, width, icon, button_id, place_id, extra=()):
+    def shortcut(name, x, width, icon, button_id, place_id, indicator):
         return rect(name, (0, 0.5), (0, 0.5), (0, 0.5), (width, 100), (x, 0),
-                    components=[image(PANEL_LIGHT, "Sprites/UI/Button"), {"type": "Engine.UI.Button", "id": button_id},
-                                *extra],
+                    components=[image(PANEL_LIGHT, "Sprites/UI/Button"), {"type": "Engine.UI.Button", "id": button_id}],
                     children=[rect("Icon", (0, 0.5), (0, 0.5), (0, 0.5), (80, 80), (12, 0), oid=place_id,
-                                   components=[image(sprite=icon, raycast=False)])])
+                                   components=[image(sprite=icon, raycast=False)]),
+                              rect("Value", (0, 0), (1, 1), (0, 0.5), (-110, -20), (100, 0),
+                                   components=[text("", 44, 3, cid=button_id + 50), dict(indicator, text=button_id + 50)])])
+    soft = shortcut("Soft", 30, 300, "Sprites/Money/Soft", 7121, 7111, {"type": "UI.MoneyIndicator", "currency": 0})
+    soft["children"].append(rect("Flow", (0, 0), (1, 0), (0.5, 1), (0, 34), (0, -2),
+                                 components=[text("", 26, 4, GAIN, cid=7181),
+                                             {"type": "UI.MoneySoftFlowIndicator", "updatePeriod": 1, "text": 7181}]))
     return rect("Header", (0, 1), (1, 1), (0.5, 1), (0, HEADER_HEIGHT), (0, 0), oid=7101,
                 components=[image(PANEL), {"type": "UI.Header", "id": 7102, "placeSoft": 7111,
                                            "placeHard": 7112, "placeStar": 7113, "buttonSoft": 7121,
                                            "buttonHard": 7122, "buttonStar": 7123}],
-                children=[shortcut("Soft", 30, 320, "Sprites/Money/Soft", 7121, 7111),
-                          shortcut("Hard", 380, 320, "Sprites/Money/Hard", 7122, 7112, [CLICKS_COUNTED]),
-                          shortcut("Star", 730, 200, "Sprites/UI/Star", 7123, 7113, [CLICKS_COUNTED])])
+                children=[soft,
+                          shortcut("Hard", 350, 240, "Sprites/Money/Hard", 7122, 7112,
+                                   {"type": "UI.MoneyIndicator", "currency": 1}),
+                          shortcut("Star", 610, 170, "Sprites/UI/Star", 7123, 7113, {"type": "UI.DecorCountIndicator"}),
+                          level_indicator(),
+                          shop_timer()])
+
+
+def level_indicator():
+    """The player's level at the header's right end: its bar, and the level-up button over it once full."""
+    return rect("Level", (0, 0.5), (0, 0.5), (0, 0.5), (250, 110), (800, 0), oid=7130,
+                components=[image(PANEL_LIGHT, "Sprites/UI/Button", raycast=False), {"type": "Engine.Animator", "id": 7131},
+                            {"type": "UI.LevelIndicator", "progressBar": 7133, "missNote": 7137,
+                             "upgradeButton": 7135, "animator": 7131, "currentLevelText": 7132}],
+                children=[
+                    rect("Title", (0, 1), (1, 1), (0.5, 1), (0, 56), (0, -6),
+                         components=[text("", 36, 4), {"type": "Common.LocalizeText", "id": 7132, "ID": "Level_Number",
+                                                        "Arguments": ["1"]}]),
+                    rect("Bar", (0, 0), (1, 0), (0.5, 0), (-30, 24), (0, 16),
+                         components=[image(PANEL, raycast=False),
+                                     {"type": "Engine.UI.Slider", "id": 7133, "minValue": 0, "maxValue": 1,
+                                      "interactable": False, "fillRect": 7134}],
+                         children=[stretch("Fill", oid=7134, components=[image(ACCENT, raycast=False)])]),
+                    stretch("LevelUp", oid=7136, components=[image("#00000000", cid=7138),
+                                                             {"type": "Engine.UI.Button", "id": 7135,
+                                                              "targetGraphic": 7138}]),
+                    rect("Badge", (1, 1), (1, 1), (1, 1), (40, 40), (6, 6), active=False,
+                         components=[image("#E0483DFF", "Sprites/UI/Circle", False),
+                                     {"type": "Common.UI.MissNote", "id": 7137, "countLabel": 7139}],
+                         children=[stretch("Count", components=[text("", 26, 4, cid=7139, best_fit=False)])])])
+
+
+def shop_timer():
+    """The countdown of the starter pack's promotion, under the hard-money shortcut while it runs."""
+    return rect("ShopTimer", (0, 0), (0, 0), (0, 1), (240, 34), (350, 0),
+                components=[{"type": "UI.ShopTimer", "productId": "com.kelvorin.mirthvale.starter_pack",
+                             "timerUI": 7141, "timerLabel": 7142}],
+                children=[stretch("Panel", oid=7141, active=False,
+                                  components=[image(PANEL_LIGHT, "Sprites/UI/Button", raycast=False)],
+                                  children=[stretch("Label", components=[text("", 26, 4, ACCENT, cid=7142,
+                                                                             best_fit=False)])])])
+
+
+def hud_indicators():
+    """Below the quests: the focused building's completion with its decoration button, and the multiplier
+    of a running income-rate boost."""
+    serifs = rect("Serifs", (0, 0), (1, 1), size=(0, 0), oid=7712,
+                  children=[rect("Serif", (0.25, 0), (0.25, 1), size=(4, 0), components=[image(TEXT, raycast=False)])])
+    building = rect("BuildingProgress", (0, 1), (0, 1), (0, 1), (520, 90), (20, -630), oid=7710,
+                    components=[image(PANEL, "Sprites/UI/Button", raycast=False), {"type": "Engine.Animator", "id": 7711},
+                                {"type": "UI.BuildingProgressIndicator", "progressBar": 7714, "progressSerifsPlace": 7712,
+                                 "buildingName": 7716, "missNote": 7718, "upgradeButton": 7717, "animator": 7711}],
+                    children=[
+                        rect("Name", (0, 1), (1, 1), (0.5, 1), (-100, 44), (-40, -4),
+                             components=[text("", 32, 3), {"type": "Common.LocalizeText", "id": 7716}]),
+                        rect("Bar", (0, 0), (1, 0), (0, 0), (-110, 22), (16, 14),
+                             components=[image(PANEL_LIGHT, raycast=False),
+                                         {"type": "Engine.UI.Slider", "id": 7714, "minValue": 0, "maxValue": 1,
+                                          "interactable": False, "fillRect": 7715}],
+                             children=[stretch("Fill", oid=7715, components=[image(GAIN, raycast=False)]), serifs]),
+                        rect("Decorations", (1, 0.5), (1, 0.5), (1, 0.5), (80, 80), (-6, 0),
+                             components=[image(ACCENT, "Sprites/UI/Circle", cid=7719),
+                                         {"type": "Engine.UI.Button", "id": 7717, "targetGraphic": 7719}],
+                             children=[rect("Icon", (0.5, 0.5), (0.5, 0.5), size=(56, 56),
+                                            components=[image(sprite="Sprites/UI/Star", raycast=False)]),
+                                       rect("Badge", (1, 1), (1, 1), (1, 1), (36, 36), (6, 6), active=False,
+                                            components=[image("#E0483DFF", "Sprites/UI/Circle", False),
+                                                        {"type": "Common.UI.MissNote", "id": 7718, "countLabel": 7720}],
+                                            children=[stretch("Count", components=[
+                                                text("", 24, 4, cid=7720, best_fit=False)])])])])
+    multiplier = rect("IncomeMultiplier", (0, 1), (0, 1), (0, 1), (240, 120), (20, -740), oid=7730,
+                      components=[{"type": "UI.IncomeMultiplierIndicator", "showDuration": 1, "hideDuration": 0.5,
+                                   "baseUI": 7731, "titlePlace": 7733, "title": 7734, "fill": 7732, "activeUI": [7735],
+                                   "timer": 7736, "colorizables": [7732],
+                                   "colorScale": {"colorKeys": [{"color": "#8CE07AFF", "time": 0},
+                                                                {"color": "#F2B632FF", "time": 0.5},
+                                                                {"color": "#E0483DFF", "time": 1}],
+                                                  "alphaKeys": [{"alpha": 1, "time": 0}]},
+                                   "colorScaleRange": {"min": 1, "max": 5}},
+                                  {"type": "Common.Timer", "id": 7736, "timerUI": 7737, "timerLabel": 7738}],
+                      children=[
+                          stretch("Base", oid=7731, children=[
+                              rect("Ring", (0, 0.5), (0, 0.5), (0, 0.5), (110, 110), (0, 0),
+                                   components=[dict(image("#8CE07AFF", "Sprites/UI/Circle", False, cid=7732),
+                                                    imageType=3, fillMethod=4, fillAmount=0)]),
+                              rect("Title", (0, 0.5), (0, 0.5), (0.5, 0.5), (110, 110), (55, 0), oid=7733,
+                                   components=[text("", 44, 4, cid=7734, best_fit=False)]),
+                              rect("Active", (0, 0.5), (0, 0.5), (0, 0.5), (120, 60), (116, 0), oid=7735, active=False,
+                                   children=[rect("Countdown", (0, 0), (1, 1), size=(0, 0), oid=7737, active=False,
+                                                  components=[text("", 30, 3, TEXT, cid=7738, best_fit=False)])])])])
+    return rect("HUD", (0, 0), (1, 1), size=(0, 0), oid=7701, children=[building, multiplier])
 
 
 # The HUD's boost buttons, top to bottom: (object name, boost asset, teased). The teased ones share one place
@@ -274,9 +370,9 @@ def ui_canvas():
                  "matchWidthOrHeight": 0.5},
                 {"type": "Engine.UI.GraphicRaycaster"},
                 {"type": "UI.UIController", "header": 7102, "decorButton": 7603, "boostsPanel": 7202, "menu": 7403,
-                 "obscureToggle": 7423, "showAfterInitObjects": [7101, 7201, 7401, 7601],
+                 "obscureToggle": 7423, "showAfterInitObjects": [7101, 7201, 7401, 7601, 7701],
                  "allowedCountOfDicordPromotions": 1, "minOwnedBuildingsCountForPromotion": 3}],
-            "children": [split_screen(), header(), boosts_panel(), decor_button(), menu()]}
+            "children": [split_screen(), header(), hud_indicators(), boosts_panel(), decor_button(), menu()]}
 
 
 def loading_canvas():
@@ -346,6 +442,79 @@ def body_elements():
 def body_empty():
     return {"gameObject": stretch("Body", components=[{"type": "UI.Menu.MenuBodyEmpty", "itemsPlace": 11}],
                                   children=[stretch("Items", oid=11)])}
+
+
+def body_upgrades():
+    return {"gameObject": stretch("Upgrades", components=[
+        {"type": "UI.Menu.MenuBodyUpgrades", "id": 2, "rowTemplate": "UI/Menu/UpgradeRow",
+         "separationLineTemplate": "UI/Menu/Separator", "itemsPlace": 11, "allowedResizerPresets": [DEFAULT_PRESET]}],
+        children=[{"name": "Items", "id": 11, "rect": True, "anchorMin": [0, 1], "anchorMax": [1, 1],
+                   "pivot": [0.5, 1], "sizeDelta": [0, 0], "anchoredPosition": [0, 0],
+                   "components": [
+                       {"type": "Engine.UI.VerticalLayoutGroup", "spacing": 0, "childControlWidth": True,
+                        "childControlHeight": True, "childForceExpandWidth": True, "childForceExpandHeight": False},
+                       {"type": "Engine.UI.ContentSizeFitter", "verticalFit": 2}]}])}
+
+
+def upgrade_row(hard=False):
+    """One upgrade track: icon, title, level and bar, value and gain; the soft button with its price (the
+    cooldown's countdown over it while it runs), the advert button beside it, and the mark of the last level.
+    The hard variant adds the hard-money button, which then sells instead of the other two."""
+    left = 200
+    row = rect(
+        "UpgradeRow", (0, 1), (1, 1), (0.5, 1), (0, ROW_HEIGHT), components=[
+            image(PANEL, raycast=False),
+            {"type": "Engine.UI.LayoutElement", "minHeight": ROW_HEIGHT, "preferredHeight": ROW_HEIGHT},
+            {"type": "Engine.Animator", "id": 12},
+            {"type": "UI.Menu.MenuBodyRowUpgrade", "icon": 11, "iconAnimator": 12, "title": 21, "level": 31,
+             "progress": 41, "upgradeCurrencyIcon": 52, "upgradeProfit": 53, "upgradeProfitChange": 54,
+             "buySoft": 61, "buySoftPrice": 63, "buyAds": 71, "softTimer": 65, "softCooldown": 3600,
+             "completeVisible": [90], "incompleteVisible": [40],
+             "upgradeEntityInfos": [
+                 {"name": "ActiveIncome", "icon": "Sprites/Boosts/Upgrade", "currencyIcon": "Sprites/Money/Soft"},
+                 {"name": "BankTime", "icon": "Sprites/Boosts/OfflineIncome"}]}],
+        children=[
+            rect("Icon", (0, 0.5), (0, 0.5), (0, 0.5), (150, 150), (24, 0), components=[image(raycast=False, cid=11)]),
+            rect("Title", (0, 1), (0, 1), (0, 1), (290, 60), (left, -20),
+                 components=[text("", 44, 3), localize(cid=21)]),
+            rect("Level", (0, 1), (0, 1), (0, 1), (130, 60), (left + 300, -20),
+                 components=[text("", 34, 5, TEXT_DIM, cid=31)]),
+            rect("Progress", (0, 0), (0, 0), (0, 0), (420, 24), (left, 26), oid=40,
+                 components=[image(PANEL_LIGHT, raycast=False),
+                             {"type": "Engine.UI.Slider", "id": 41, "interactable": False, "wholeNumbers": True,
+                              "fillRect": 42}],
+                 children=[stretch("Fill", oid=42, components=[image(ACCENT, raycast=False)])]),
+            rect("Profit", (0, 0.5), (0, 0.5), (0, 0.5), (500, 60), (left, -4), children=[
+                rect("ProfitIcon", (0, 0.5), (0, 0.5), (0, 0.5), (48, 48), (0, 0), oid=52,
+                     components=[image(raycast=False, cid=52)]),
+                rect("Value", (0, 0.5), (0, 0.5), (0, 0.5), (220, 56), (60, 0), components=[text("", 34, 3, cid=53)]),
+                rect("Change", (0, 0.5), (0, 0.5), (0, 0.5), (220, 56), (290, 0),
+                     components=[text("", 30, 3, GAIN, cid=54)])]),
+            rect("BuyAds", (1, 0.5), (1, 0.5), (1, 0.5), (150, 150), (-290, 0), oid=70, active=False, components=[
+                image(ACCENT, "Sprites/UI/Button", cid=72), {"type": "Engine.UI.Button", "id": 71, "targetGraphic": 72}],
+                children=[stretch("Label", (8, 8), (-8, -8),
+                                  components=[text("", 34, 4), localize("Button_WatchVideo")])]),
+            rect("BuySoft", (1, 0.5), (1, 0.5), (1, 0.5), (250, 150), (-24, 0), oid=60, components=[
+                image(BUY, "Sprites/UI/Button", cid=62), {"type": "Engine.UI.Button", "id": 61, "targetGraphic": 62},
+                {"type": "Common.Timer", "id": 65, "timerUI": 66, "timerLabel": 67}], children=[
+                rect("PriceIcon", (0, 0.5), (0, 0.5), (0, 0.5), (56, 56), (18, 0),
+                     components=[image(sprite="Sprites/Money/Soft", raycast=False)]),
+                rect("Price", (0, 0), (1, 1), (0.5, 0.5), (-90, -20), (38, 0), components=[text("", 40, 4, cid=63)]),
+                stretch("Cooldown", oid=66, active=False, components=[image(PANEL_LIGHT, "Sprites/UI/Button",
+                                                                            raycast=False)],
+                        children=[stretch("Label", (12, 12), (-12, -12),
+                                          components=[text("", 36, 4, cid=67, best_fit=False)])])]),
+            rect("Done", (1, 0.5), (1, 0.5), (1, 0.5), (250, 150), (-24, 0), oid=90, active=False,
+                 components=[text("", 40, 4, GAIN), localize("Upgrade_Max")])])
+    if hard:
+        row["components"][-1].update({"buyHard": 81, "buyHardPrice": 83})
+        row["children"].append(rect("BuyHard", (1, 0.5), (1, 0.5), (1, 0.5), (250, 150), (-24, 0), oid=80, components=[
+            image(ACCENT, "Sprites/UI/Button", cid=82), {"type": "Engine.UI.Button", "id": 81, "targetGraphic": 82}],
+            children=[rect("PriceIcon", (0, 0.5), (0, 0.5), (0, 0.5), (56, 56), (18, 0),
+                           components=[image(sprite="Sprites/Money/Hard", raycast=False)]),
+                      rect("Price", (0, 0), (1, 1), (0.5, 0.5), (-90, -20), (38, 0),
+                           components=[text("", 40, 4, cid=83)])]))
+    return {"gameObject": row}
 
 
 def element_row():
@@ -428,6 +597,9 @@ def main():
     write(menu_dir / "BodyElements.json", body_elements())
     write(menu_dir / "BodyEmpty.json", body_empty())
     write(menu_dir / "ElementRow.json", element_row())
+    write(menu_dir / "BodyUpgrades.json", body_upgrades())
+    write(menu_dir / "UpgradeRow.json", upgrade_row())
+    write(menu_dir / "UpgradeRowHard.json", upgrade_row(hard=True))
     write(menu_dir / "Separator.json", separator())
     print("wrote the game screen: the canvas, the menu and its templates, the loading bar")
 

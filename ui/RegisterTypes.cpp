@@ -14,9 +14,12 @@
 #include "ui/BoostUsageTimer.h"
 #include "ui/BoostsPanel.h"
 #include "ui/BuildingIndicator.h"
+#include "ui/BuildingProgressIndicator.h"
 #include "ui/CollectionPopup.h"
 #include "ui/GameplayBoostButton.h"
 #include "ui/Header.h"
+#include "ui/IncomeMultiplierIndicator.h"
+#include "ui/LevelIndicator.h"
 #include "ui/Loading.h"
 #include "ui/Menu/BuyMultiplierButton.h"
 #include "ui/Menu/Menu.h"
@@ -26,6 +29,8 @@
 #include "ui/Menu/MenuBodyEmpty.h"
 #include "ui/Menu/MenuBodyRow.h"
 #include "ui/Menu/MenuBodyRowElement.h"
+#include "ui/Menu/MenuBodyRowUpgrade.h"
+#include "ui/Menu/MenuBodyUpgrades.h"
 #include "ui/Menu/MenuItemBuilding.h"
 #include "ui/Menu/MenuTab.h"
 #include "ui/Menu/RowRepeatModifier.h"
@@ -42,10 +47,13 @@
 #include "ui/Modals/ProgressConflictModal.h"
 #include "ui/Modals/ProgressVariant.h"
 #include "ui/Modals/RoulettePrize.h"
+#include "ui/MoneyIndicator.h"
+#include "ui/MoneySoftFlowIndicator.h"
 #include "ui/RectResizer.h"
 #include "ui/RectResizerHandle.h"
 #include "ui/RectResizerToggle.h"
 #include "ui/ShopBoostButton.h"
+#include "ui/ShopTimer.h"
 #include "ui/SplitScreen.h"
 #include "ui/TemporalBoostCooldown.h"
 #include "ui/UIController.h"
@@ -63,6 +71,8 @@ void RegisterUITypes() {
   engine::RegisterType<Menu::MenuBodyEmpty>();
   engine::RegisterType<Menu::MenuBodyRow>();
   engine::RegisterType<Menu::MenuBodyRowElement>();
+  engine::RegisterType<Menu::MenuBodyUpgrades>();
+  engine::RegisterType<Menu::MenuBodyRowUpgrade>();
   engine::RegisterType<Menu::RowRepeatModifier>();
   engine::RegisterType<Menu::MenuBodyCollection>();
   engine::RegisterType<Menu::MenuItemBuilding>();
@@ -85,6 +95,13 @@ void RegisterUITypes() {
   engine::RegisterType<BoostTeaserGroup>();
   engine::RegisterType<BoostUsageTimer>();
   engine::RegisterType<TemporalBoostCooldown>();
+  engine::RegisterType<MoneyIndicator>();
+  engine::RegisterType<DecorCountIndicator>();
+  engine::RegisterType<MoneySoftFlowIndicator>();
+  engine::RegisterType<LevelIndicator>();
+  engine::RegisterType<BuildingProgressIndicator>();
+  engine::RegisterType<IncomeMultiplierIndicator>();
+  engine::RegisterType<ShopTimer>();
   engine::RegisterType<SplitScreen>();
   engine::RegisterType<Modals::ProgressConflictModal>();
   engine::RegisterType<Modals::DiscordPromotionModal>();
