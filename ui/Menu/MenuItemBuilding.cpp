@@ -11,9 +11,11 @@
 #include "foundation/IAdsWrapper.h"
 #include "foundation/IGameAnalytics.h"
 #include "foundation/MessageModal.h"
+#include "gameplay/Building.h"
 #include "ui/Menu/MenuBody.h"
 #include "ui/Menu/MenuBodyCollection.h"
 #include "ui/Modals/BonusModal.h"
+#include "ui/Modals/DecorModal.h"
 
 namespace UI::Menu {
 
@@ -155,7 +157,7 @@ void MenuItemBuilding::DoMainAction() {
     if (hooks().decor)
       hooks().decor(*info_);
     else
-      engine::Log::Info("DecorModal is not available in this build");
+      Modals::DecorModal::Show(info_);
     return;
   }
   for (engine::Button* b : {ownToBuild_.get(), unlockForAds_.get(), unlockForHard_.get()})

@@ -18,6 +18,7 @@
 #include "ui/Menu/MenuItemBuilding.h"
 #include "ui/Menu/MenuTab.h"
 #include "ui/Modals/BonusModal.h"
+#include "ui/Modals/DecorModal.h"
 
 namespace {
 
@@ -292,6 +293,16 @@ TEST_F(MenuBodyCollectionTest, HardMoneyUnlocksAtTheShownPriceOrOpensTheShop) {
   EXPECT_TRUE(GameProgress().IsBuildingOwned("bathhouse"));
   EXPECT_EQ(analytics.spends, std::vector<std::string>{"Collection bathhouse 73"});
   EXPECT_EQ(GameMenu()->SelectedTab()->Type(), Menu::TabType::Elements);
+}
+
+TEST_F(MenuBodyCollectionTest, AnOwnedCardOpensItsBuildingsDecorationDialog) {
+  Start(3, true);
+  OpenTab();
+  MenuItemBuilding* card = Card(GameProgress().OwnedBuildingLast());
+  ASSERT_NE(card, nullptr);
+  card->DoMainAction();
+  Step();
+  EXPECT_NE(dynamic_cast<UI::Modals::DecorModal*>(Common::UI::Modal<>::StackTop()), nullptr);
 }
 
 TEST_F(MenuBodyCollectionTest, AStarBuildingOpensAtItsThresholdAndShowsItsCauseBelow) {
