@@ -26,7 +26,8 @@
 #include "services/Analytics.h"
 #include "tests/app/CloudSaves.h"
 #include "tests/app/CollectorServer.h"
-#include "tests/ui/GameScreenWorld.h"
+#include "tests/app/GamePlayWorld.h"
+#include "tests/support/BackendSettings.h"
 #include "ui/Modals/ProgressConflictModal.h"
 
 namespace {
@@ -34,21 +35,20 @@ namespace {
 using Gameplay::Analytics;
 using Record = mvtest::CollectorServer::Record;
 
-class AnalyticsRunTest : public mvtest::GameScreenWorld {
+class AnalyticsRunTest : public mvtest::GamePlayWorld {
  protected:
+  AnalyticsRunTest() : GamePlayWorld(false) {}
   void SetUp() override {
-    GameScreenWorld::SetUp();
     collector_ = std::make_unique<mvtest::CollectorServer>();
-    Configure();
+    GamePlayWorld::SetUp();
   }
   void TearDown() override {
-    engine::Http::Shutdown();
-    GameScreenWorld::TearDown();
+    GamePlayWorld::TearDown();
     collector_.reset();
     cloud_.reset();
   }
   // The consent given before, the services' keys, the collector and the time server.
-  void Configure() {
+  void Configure() override {
     // Today's calendar intro was seen already: these runs are about what analytics hears.
     UI::Modals::RealEventIntroModal::SetShowDay(UI::Modals::RealEventIntroModal::Today());
     collector_->Use();
@@ -56,34 +56,13 @@ class AnalyticsRunTest : public mvtest::GameScreenWorld {
         "KelvorinConsentDialogData",
         R"({"AskState":2,"ShowPersonalized":true,"UnderLaw":false,"UserAge":0,"Country":"US"})");
     if (cloud_) {
-      engine::Settings::Set(Data::UserController::settingScheme, "http");
-      engine::Settings::Set(Data::UserController::settingHost, "127.0.0.1");
-      engine::Settings::Set(Data::UserController::settingPort, std::to_string(cloud_->Port()));
-      engine::Settings::Set(Data::UserController::settingTimeout, "1");
+      mvtest::PointBackendAt(cloud_->Port(), 1);
     }
-  }
-  bool Play(App::ScriptedPlayer& player, const std::string& script) {
-    const bool ok = player.Run(script);
-    if (!ok && !player.failures().empty()) ADD_FAILURE() << player.failures().front();
-    return ok;
   }
   // From the first scene, with the kit, to the game with its loading screen gone.
   bool Start(App::ScriptedPlayer& player) {
-    if (!engine::SceneManager::LoadScene(0).IsValid()) return false;
-    return Play(player, "wait-for Loading 30s\nwait-gone Loading 30s") &&
+    return GamePlayWorld::Start(player) &&
            PumpUntil([] { return Analytics::IsInstanced() && Analytics::Instance()->IsOpened(); }, 10);
-  }
-  // The game closed and opened again on the same data folder, the device clock going on.
-  void Restart() {
-    engine::Http::Shutdown();
-    engine::Engine::Config config;
-    config.dataPath = dataDir.string();
-    config.assetsRoot = MV_SOURCE_ASSETS;
-    config.virtualClock = true;
-    config.startEpoch = engine::Clock::UtcNow();
-    engine::Engine::Init(config);
-    engine::Assets::SetRoot(MV_SOURCE_ASSETS);
-    Configure();
   }
   // A pause sends what the clients hold; then the answers are waited for.
   void Send() {
@@ -115,16 +94,6 @@ class AnalyticsRunTest : public mvtest::GameScreenWorld {
     for (const auto& r : held)
       if (r.kind == "event") out += r.name + " ";
     return out;
-  }
-  static int ShownIndex(const engine::Component* row) {
-    int index = 0;
-    const engine::Transform* list = row->transform()->parent();
-    for (int c = 0; c < list->childCount(); ++c) {
-      const engine::Transform* child = list->GetChild(c);
-      if (child == row->transform()) return index;
-      if (child->gameObject()->activeSelf()) ++index;
-    }
-    return -1;
   }
 
   std::unique_ptr<mvtest::CollectorServer> collector_;

@@ -23,7 +23,7 @@
 #include "engine/time/Clock.h"
 #include "foundation/Modal.h"
 #include "tests/app/ClockServer.h"
-#include "tests/ui/GameScreenWorld.h"
+#include "tests/app/GamePlayWorld.h"
 #include "ui/GameplayBoostButton.h"
 #include "ui/Modals/BoostModal.h"
 #include "ui/Modals/BoostRouletteModal.h"
@@ -33,43 +33,12 @@ namespace {
 using Common::Pledge;
 using Data::BoostType;
 
-class BoostDialogsPlayTest : public mvtest::GameScreenWorld {
+class BoostDialogsPlayTest : public mvtest::GamePlayWorld {
  protected:
-  void SetUp() override {
-    GameScreenWorld::SetUp();
-    time_ = std::make_unique<mvtest::ClockServer>();
-    Configure();
-  }
-  void TearDown() override {
-    engine::Http::Shutdown();
-    GameScreenWorld::TearDown();
-    time_.reset();
-  }
-  void Configure() {
-    engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
-    engine::Settings::Set("TimeServerUrl", time_->Url());
-  }
-  bool Play(App::ScriptedPlayer& player, const std::string& script) {
-    const bool ok = player.Run(script);
-    if (!ok && !player.failures().empty()) ADD_FAILURE() << player.failures().front();
-    return ok;
-  }
-  bool Start(App::ScriptedPlayer& player) {
-    if (!engine::SceneManager::LoadScene(0).IsValid()) return false;
-    return Play(player, "wait-for Loading 30s\nwait-gone Loading 30s");
-  }
-  // The game closed and opened again on the same data folder, the device clock going on from where it was.
-  Data::Progress* Restart() {
+  // The game closed (its preferences saved) and opened again, until the saved progress is read.
+  Data::Progress* RestartSaved() {
     engine::PlayerPrefs::Save();
-    engine::Http::Shutdown();
-    engine::Engine::Config config;
-    config.dataPath = dataDir.string();
-    config.assetsRoot = MV_SOURCE_ASSETS;
-    config.virtualClock = true;
-    config.startEpoch = engine::Clock::UtcNow();
-    engine::Engine::Init(config);
-    engine::Assets::SetRoot(MV_SOURCE_ASSETS);
-    Configure();
+    Restart();
     Data::Progress* saved = Data::Progress::Instance();
     EXPECT_TRUE(StepUntil([&] { return Common::InitFramework::IsInitialized(saved); }, 600));
     return saved;
@@ -100,8 +69,6 @@ class BoostDialogsPlayTest : public mvtest::GameScreenWorld {
       if (b.name == name) return true;
     return false;
   }
-
-  std::unique_ptr<mvtest::ClockServer> time_;
 };
 
 TEST_F(BoostDialogsPlayTest, TheIncomeBoostTheLuckyCoinsAndTheWheelAreTakenFromTheHud) {
@@ -180,7 +147,7 @@ TEST_F(BoostDialogsPlayTest, TheIncomeBoostTheLuckyCoinsAndTheWheelAreTakenFromT
       tokenPrize && tokenPrize->TokenType() ? *tokenPrize->TokenType() : BoostType::IncomeRate;
   const int tokenCount = tokenPrize ? tokenPrize->TokensCount() : 0;
   const int level = progress.MoneySoftIncrementLevel();
-  Data::Progress* saved = Restart();
+  Data::Progress* saved = RestartSaved();
   ASSERT_NE(saved, nullptr);
   EXPECT_TRUE(Running(*saved, "IncomeRateDouble"));
   EXPECT_EQ(saved->GetBoostTokens(BoostType::Roulette), 0);

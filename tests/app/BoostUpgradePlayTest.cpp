@@ -19,64 +19,13 @@
 #include "gameplay/Building.h"
 #include "gameplay/IncomeController.h"
 #include "tests/app/ClockServer.h"
-#include "tests/ui/GameScreenWorld.h"
+#include "tests/app/GamePlayWorld.h"
 #include "ui/Menu/MenuBodyRowUpgrade.h"
 #include "ui/Menu/MenuBodyUpgrades.h"
 
 namespace {
 
-class BoostUpgradePlayTest : public mvtest::GameScreenWorld {
- protected:
-  void SetUp() override {
-    GameScreenWorld::SetUp();
-    time_ = std::make_unique<mvtest::ClockServer>();
-    Configure();
-  }
-  void TearDown() override {
-    engine::Http::Shutdown();
-    GameScreenWorld::TearDown();
-    time_.reset();
-  }
-  void Configure() {
-    engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
-    engine::Settings::Set("TimeServerUrl", time_->Url());
-  }
-  bool Play(App::ScriptedPlayer& player, const std::string& script) {
-    const bool ok = player.Run(script);
-    if (!ok && !player.failures().empty()) ADD_FAILURE() << player.failures().front();
-    return ok;
-  }
-  void Restart() {
-    engine::Http::Shutdown();
-    engine::Engine::Config config;
-    config.dataPath = dataDir.string();
-    config.assetsRoot = MV_SOURCE_ASSETS;
-    config.virtualClock = true;
-    config.startEpoch = engine::Clock::UtcNow();
-    engine::Engine::Init(config);
-    engine::Assets::SetRoot(MV_SOURCE_ASSETS);
-    Configure();
-  }
-  bool Start(App::ScriptedPlayer& player) {
-    if (!engine::SceneManager::LoadScene(0).IsValid()) return false;
-    return Play(player, "wait-for Loading 30s\nwait-gone Loading 30s");
-  }
-  double Soft() { return GameProgress().GetMoney(Common::Currency::Soft); }
-  // Whatever opened by itself at start (a calendar event's introduction) is closed with the back key.
-  bool CloseDialogs(App::ScriptedPlayer& player) {
-    for (int i = 0; i < 5 && !Common::UI::Modal<>::Stack().empty(); ++i)
-      if (!Play(player, "back\nwait 1s")) return false;
-    return Common::UI::Modal<>::Stack().empty();
-  }
-  // Soft money earned by the tower over `seconds` of play.
-  double Earned(App::ScriptedPlayer& player, int seconds) {
-    const double before = Soft();
-    Play(player, "wait " + std::to_string(seconds) + "s");
-    return Soft() - before;
-  }
-
-  std::unique_ptr<mvtest::ClockServer> time_;
-};
+class BoostUpgradePlayTest : public mvtest::GamePlayWorld {};
 
 TEST_F(BoostUpgradePlayTest, TakeTheIncomeBoostFromTheHudAndBuyATapIncomeUpgrade) {
   App::ScriptedPlayer player;

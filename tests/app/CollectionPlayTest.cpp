@@ -15,7 +15,7 @@
 #include "foundation/NumberFormat.h"
 #include "gameplay/Building.h"
 #include "gameplay/GameplayCamera.h"
-#include "tests/ui/GameScreenWorld.h"
+#include "tests/app/GamePlayWorld.h"
 #include "ui/CollectionPopup.h"
 #include "ui/Menu/MenuBodyCollection.h"
 #include "ui/Menu/MenuTab.h"
@@ -25,37 +25,13 @@ namespace {
 using UI::Menu::Menu;
 using UI::Menu::MenuBodyCollection;
 
-class CollectionPlayTest : public mvtest::GameScreenWorld {
+class CollectionPlayTest : public mvtest::GamePlayWorld {
  protected:
+  CollectionPlayTest() : GamePlayWorld(false) {}
   void SetUp() override {
-    GameScreenWorld::SetUp();
-    engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
+    GamePlayWorld::SetUp();
     // The chat-channel invitation that a third building brings is another screen's run.
     UI::UIController::hooks().discordPromotion = [] { return false; };
-  }
-  void TearDown() override {
-    engine::Http::Shutdown();
-    GameScreenWorld::TearDown();
-  }
-  bool Play(App::ScriptedPlayer& player, const std::string& script) {
-    const bool ok = player.Run(script);
-    if (!ok && !player.failures().empty()) ADD_FAILURE() << player.failures().front();
-    return ok;
-  }
-  bool Start(App::ScriptedPlayer& player) {
-    if (!engine::SceneManager::LoadScene(0).IsValid()) return false;
-    return Play(player, "wait-for Loading 30s\nwait-gone Loading 30s");
-  }
-  void Restart() {
-    engine::Http::Shutdown();
-    engine::Engine::Config config;
-    config.dataPath = dataDir.string();
-    config.assetsRoot = MV_SOURCE_ASSETS;
-    config.virtualClock = true;
-    config.startEpoch = engine::Clock::UtcNow();
-    engine::Engine::Init(config);
-    engine::Assets::SetRoot(MV_SOURCE_ASSETS);
-    engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
   }
   // Building by hand is another run's subject: the current building's steps are all bought here.
   void FinishCurrentBuilding() {

@@ -17,49 +17,11 @@
 #include "foundation/Modal.h"
 #include "gameplay/IncomeController.h"
 #include "tests/app/ClockServer.h"
-#include "tests/ui/GameScreenWorld.h"
+#include "tests/app/GamePlayWorld.h"
 
 namespace {
 
-class DecorationPlayTest : public mvtest::GameScreenWorld {
- protected:
-  void SetUp() override {
-    GameScreenWorld::SetUp();
-    time_ = std::make_unique<mvtest::ClockServer>();
-    Configure();
-  }
-  void TearDown() override {
-    engine::Http::Shutdown();
-    GameScreenWorld::TearDown();
-    time_.reset();
-  }
-  void Configure() {
-    engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
-    engine::Settings::Set("TimeServerUrl", time_->Url());
-  }
-  bool Play(App::ScriptedPlayer& player, const std::string& script) {
-    const bool ok = player.Run(script);
-    if (!ok && !player.failures().empty()) ADD_FAILURE() << player.failures().front();
-    return ok;
-  }
-  bool Start(App::ScriptedPlayer& player) {
-    if (!engine::SceneManager::LoadScene(0).IsValid()) return false;
-    return Play(player, "wait-for Loading 30s\nwait-gone Loading 30s");
-  }
-  void Restart() {
-    engine::Http::Shutdown();
-    engine::Engine::Config config;
-    config.dataPath = dataDir.string();
-    config.assetsRoot = MV_SOURCE_ASSETS;
-    config.virtualClock = true;
-    config.startEpoch = engine::Clock::UtcNow();
-    engine::Engine::Init(config);
-    engine::Assets::SetRoot(MV_SOURCE_ASSETS);
-    Configure();
-  }
-
-  std::unique_ptr<mvtest::ClockServer> time_;
-};
+class DecorationPlayTest : public mvtest::GamePlayWorld {};
 
 TEST_F(DecorationPlayTest, TheSpecialDecorationBoughtForHardMoneyRaisesTheSavedIncomeByItsRate) {
   App::ScriptedPlayer player;

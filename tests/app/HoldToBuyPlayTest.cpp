@@ -14,24 +14,18 @@
 #include "engine/io/Settings.h"
 #include "engine/render/ParticleSystem.h"
 #include "gameplay/BuildableBricks.h"
+#include "tests/app/GamePlayWorld.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/ui/GameScreenWorld.h"
 
 namespace {
 
-class HoldToBuyPlayTest : public mvtest::GameScreenWorld {
+class HoldToBuyPlayTest : public mvtest::GamePlayWorld {
  protected:
+  HoldToBuyPlayTest() : GamePlayWorld(false) {}
   void SetUp() override {
-    GameScreenWorld::SetUp();
+    GamePlayWorld::SetUp();
     engine::Screen::SetResolution(270, 480);
     engine::FontFiles::InstallAsDefault();
-    // Id settings without adverts: the services kit starts quietly.
-    engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
-  }
-  bool Play(App::ScriptedPlayer& player, const std::string& script) {
-    const bool ok = player.Run(script);
-    if (!ok && !player.failures().empty()) ADD_FAILURE() << player.failures().front();
-    return ok;
   }
   // The element's step as the building's slot file on disk holds it; -1 without one.
   int SavedStep(const std::string& building, const std::string& element) {

@@ -21,26 +21,23 @@
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Settings.h"
 #include "tests/app/CloudSaves.h"
-#include "tests/ui/GameScreenWorld.h"
+#include "tests/app/GamePlayWorld.h"
+#include "tests/support/BackendSettings.h"
 #include "ui/Modals/ProgressConflictModal.h"
 
 namespace {
 
-class ProgressConflictRunTest : public mvtest::GameScreenWorld {
+class ProgressConflictRunTest : public mvtest::GamePlayWorld {
  protected:
+  ProgressConflictRunTest() : GamePlayWorld(false) {}
   void SetUp() override {
-    GameScreenWorld::SetUp();
+    GamePlayWorld::SetUp();
     engine::Screen::SetResolution(540, 960);
-    engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
     cloud_ = std::make_unique<mvtest::CloudSaves>();
-    engine::Settings::Set(Data::UserController::settingScheme, "http");
-    engine::Settings::Set(Data::UserController::settingHost, "127.0.0.1");
-    engine::Settings::Set(Data::UserController::settingPort, std::to_string(cloud_->Port()));
-    engine::Settings::Set(Data::UserController::settingTimeout, "1");
+    mvtest::PointBackendAt(cloud_->Port(), 1);
   }
   void TearDown() override {
-    engine::Http::Shutdown();
-    GameScreenWorld::TearDown();
+    GamePlayWorld::TearDown();
     cloud_.reset();
   }
   static double Hard(const std::string& document) {
@@ -53,11 +50,6 @@ class ProgressConflictRunTest : public mvtest::GameScreenWorld {
   double FileHard() {
     auto text = engine::Files::ReadAllText((dataDir / "global.slot").string());
     return text ? Hard(*text) : -1;
-  }
-  bool Play(App::ScriptedPlayer& player, const std::string& script) {
-    const bool ok = player.Run(script);
-    if (!ok && !player.failures().empty()) ADD_FAILURE() << player.failures().front();
-    return ok;
   }
   std::unique_ptr<mvtest::CloudSaves> cloud_;
 };

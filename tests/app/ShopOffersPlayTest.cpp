@@ -24,8 +24,8 @@
 #include "foundation/NumberFormat.h"
 #include "gameplay/ShopController.h"
 #include "tests/app/ClockServer.h"
+#include "tests/app/GamePlayWorld.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/ui/GameScreenWorld.h"
 #include "ui/Modals/ShopModal.h"
 #include "ui/Offers/SpecialOffer.h"
 
@@ -36,25 +36,20 @@ constexpr const char* kGemsSmall = "com.kelvorin.mirthvale.gems_small";
 constexpr const char* kStarter = "com.kelvorin.mirthvale.starter_pack";
 constexpr const char* kShopRows = "Bodies/Shop/Scroll/Viewport/Content/";
 
-class ShopOffersPlayTest : public mvtest::GameScreenWorld {
+class ShopOffersPlayTest : public mvtest::GamePlayWorld {
  protected:
   void SetUp() override {
-    GameScreenWorld::SetUp();
     language_ = engine::Application::info().systemLanguage;
-    time_ = std::make_unique<mvtest::ClockServer>();
-    Configure();
+    GamePlayWorld::SetUp();
   }
   void TearDown() override {
     engine::Application::info().systemLanguage = language_;
     engine::Settings::Set("Culture", "");
     Common::NumberFormat::Refresh();
-    engine::Http::Shutdown();
-    GameScreenWorld::TearDown();
-    time_.reset();
+    GamePlayWorld::TearDown();
   }
-  void Configure() {
-    engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
-    engine::Settings::Set("TimeServerUrl", time_->Url());
+  void Configure() override {
+    GamePlayWorld::Configure();
     engine::Settings::Set("StoreCurrency", storeCurrency_);
   }
   void Device(const std::string& language, const std::string& storeCurrency) {
@@ -64,28 +59,9 @@ class ShopOffersPlayTest : public mvtest::GameScreenWorld {
     storeCurrency_ = storeCurrency;
     engine::Settings::Set("StoreCurrency", storeCurrency_);
   }
-  bool Play(App::ScriptedPlayer& player, const std::string& script) {
-    const bool ok = player.Run(script);
-    if (!ok && !player.failures().empty()) ADD_FAILURE() << player.failures().front();
-    return ok;
-  }
-  void Restart() {
-    engine::Http::Shutdown();
-    engine::Engine::Config config;
-    config.dataPath = dataDir.string();
-    config.assetsRoot = MV_SOURCE_ASSETS;
-    config.virtualClock = true;
-    config.startEpoch = engine::Clock::UtcNow();
-    engine::Engine::Init(config);
-    engine::Assets::SetRoot(MV_SOURCE_ASSETS);
-    Configure();
-  }
   bool Start(App::ScriptedPlayer& player) {
-    if (!engine::SceneManager::LoadScene(0).IsValid()) return false;
-    if (!Play(player, "wait-for Loading 30s\nwait-gone Loading 30s\nwait 1s")) return false;
     // What opens by itself at start (a calendar event's greeting) is closed with the back key.
-    CloseDialogs(player);
-    return Common::UI::Modal<>::Stack().empty();
+    return GamePlayWorld::Start(player) && Play(player, "wait 1s") && CloseDialogs(player);
   }
   // A first run that takes the second building and lets the local store write it, then a restart.
   void TwoBuildingsOnDisk(App::ScriptedPlayer& player) {
@@ -122,15 +98,6 @@ class ShopOffersPlayTest : public mvtest::GameScreenWorld {
     EXPECT_FALSE(found.empty()) << kind << " did not open";
     return found;
   }
-  // The back key until no dialog is left (the purchase results, a promotion, a rating request), or until
-  // `keep` is on top.
-  void CloseDialogs(App::ScriptedPlayer& player, const std::string& keep = "") {
-    for (int i = 0; i < 12; ++i) {
-      Common::UI::IModal* top = Common::UI::Modal<>::StackTop();
-      if (!top || (!keep.empty() && top->Self()->gameObject()->name() == keep)) return;
-      if (!Play(player, "back\nwait 1s")) return;
-    }
-  }
   static double Hard(Data::Progress& p) { return p.GetMoney(Common::Currency::Hard); }
   // The screenshot the player took, read back from its file.
   engine::RgbaImage Shot(const std::string& name) {
@@ -154,7 +121,6 @@ class ShopOffersPlayTest : public mvtest::GameScreenWorld {
   }
   static bool IsGreen(engine::Rgba8 c) { return c.g > 120 && c.g > c.r + 40 && c.g > c.b + 40; }
 
-  std::unique_ptr<mvtest::ClockServer> time_;
   std::string language_;
   std::string storeCurrency_;
 };

@@ -18,65 +18,19 @@
 #include "gameplay/IncomeController.h"
 #include "quests/RealEventIntroModal.h"
 #include "tests/app/ClockServer.h"
-#include "tests/ui/GameScreenWorld.h"
+#include "tests/app/GamePlayWorld.h"
 #include "ui/Modals/BonusNewBuildingModal.h"
 #include "ui/Modals/BonusOfflineIncomeModal.h"
 
 namespace {
 
-class TapBuildCollectPlayTest : public mvtest::GameScreenWorld {
+class TapBuildCollectPlayTest : public mvtest::GamePlayWorld {
  protected:
-  void SetUp() override {
-    GameScreenWorld::SetUp();
-    time_ = std::make_unique<mvtest::ClockServer>();
-    Configure();
-  }
-  void TearDown() override {
-    engine::Http::Shutdown();
-    GameScreenWorld::TearDown();
-    time_.reset();
-  }
-  void Configure() {
+  void Configure() override {
     // Today's calendar intro was seen already: this run is about the tower, not the season.
     UI::Modals::RealEventIntroModal::SetShowDay(UI::Modals::RealEventIntroModal::Today());
-    engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
-    engine::Settings::Set("TimeServerUrl", time_->Url());
+    GamePlayWorld::Configure();
   }
-  bool Play(App::ScriptedPlayer& player, const std::string& script) {
-    const bool ok = player.Run(script);
-    if (!ok && !player.failures().empty()) ADD_FAILURE() << player.failures().front();
-    return ok;
-  }
-  // The game closed and opened again on the same data folder, the device clock going on from where it was.
-  void Restart() {
-    engine::Http::Shutdown();
-    engine::Engine::Config config;
-    config.dataPath = dataDir.string();
-    config.assetsRoot = MV_SOURCE_ASSETS;
-    config.virtualClock = true;
-    config.startEpoch = engine::Clock::UtcNow();
-    engine::Engine::Init(config);
-    engine::Assets::SetRoot(MV_SOURCE_ASSETS);
-    Configure();
-  }
-  bool Start(App::ScriptedPlayer& player) {
-    if (!engine::SceneManager::LoadScene(0).IsValid()) return false;
-    return Play(player, "wait-for Loading 30s\nwait-gone Loading 30s");
-  }
-  double Soft() { return GameProgress().GetMoney(Common::Currency::Soft); }
-  // The row's place among the shown children of the list (separators lie between rows), as paths count.
-  static int ShownIndex(const engine::Component* row) {
-    int index = 0;
-    const engine::Transform* list = row->transform()->parent();
-    for (int c = 0; c < list->childCount(); ++c) {
-      const engine::Transform* child = list->GetChild(c);
-      if (child == row->transform()) return index;
-      if (child->gameObject()->activeSelf()) ++index;
-    }
-    return -1;
-  }
-
-  std::unique_ptr<mvtest::ClockServer> time_;
 };
 
 TEST_F(TapBuildCollectPlayTest, TapBuildTakeTheBonusAndCollectTheOfflineIncome) {

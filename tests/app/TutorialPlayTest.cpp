@@ -18,7 +18,7 @@
 #include "quests/RealEventsController.h"
 #include "quests/Tutorial.h"
 #include "quests/TutorialScenarios.h"
-#include "tests/ui/GameScreenWorld.h"
+#include "tests/app/GamePlayWorld.h"
 
 namespace {
 
@@ -27,22 +27,17 @@ using Quests::Tutorial;
 const char* const kNames[] = {"HowToBuild",         "HowToEarn",         "HowToUpgrade",     "HowToDecorate",
                               "HowToUseIncomeRate", "HowToUseMoneySoft", "HowToUseRoulette", "MakingOffers"};
 
-class TutorialPlayTest : public mvtest::GameScreenWorld {
+class TutorialPlayTest : public mvtest::GamePlayWorld {
  protected:
+  TutorialPlayTest() : GamePlayWorld(false) {}
   void SetUp() override {
-    GameScreenWorld::SetUp();
+    GamePlayWorld::SetUp();
     engine::Screen::SetResolution(540, 960);
     engine::FontFiles::InstallAsDefault();
-    engine::Settings::Set("KelvorinIdSettingsJson", R"({"params": {}})");
     // These runs meet the tutorial from its start.
     for (const char* n : kNames) engine::PlayerPrefs::DeleteKey(std::string("tutor_") + n);
     shots = std::filesystem::path(MV_BINARY_DIR) / "tutorial-screens";
     std::filesystem::create_directories(shots);
-  }
-  bool Play(App::ScriptedPlayer& player, const std::string& script) {
-    const bool ok = player.Run(script);
-    if (!ok && !player.failures().empty()) ADD_FAILURE() << player.failures().front();
-    return ok;
   }
   App::ScriptedPlayer Player() { return App::ScriptedPlayer({1.f / 60, shots.string()}); }
   static bool IsFinished(const std::string& name) {

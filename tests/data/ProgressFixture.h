@@ -12,6 +12,7 @@
 #include "data/UserController.h"
 #include "engine/io/Http.h"
 #include "engine/io/Settings.h"
+#include "tests/support/BackendSettings.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/World.h"
 
@@ -37,9 +38,7 @@ class ProgressWorld : public WorldTest {
        "elements": [{"element": "Data/Elements/Glass", "stepsCount": 10}]}]})");
     WriteAsset("Resources/Data/UserController.json", R"({"type": "Data.UserController"})");
     offline = std::make_unique<RefusingPort>();
-    engine::Settings::Set(Data::UserController::settingScheme, "http");
-    engine::Settings::Set(Data::UserController::settingHost, "127.0.0.1");
-    engine::Settings::Set(Data::UserController::settingPort, std::to_string(offline->Port()));
+    mvtest::PointBackendAt(offline->Port());
   }
   void TearDown() override {
     engine::Http::Shutdown();

@@ -20,6 +20,7 @@
 #include "engine/io/PlayerPrefs.h"
 #include "platform/BackendClient.h"
 #include "tests/data/StoresWorld.h"
+#include "tests/support/BackendSettings.h"
 #include "tests/support/TestBackend.h"
 
 using Common::Currency;
@@ -44,12 +45,7 @@ class ProgressStoresEndToEndTest : public mvtest::StoresWorld {
     StoresWorld::TearDown();
     backend.reset();
   }
-  void PointAtBackend(double timeoutSeconds = 1) {
-    engine::Settings::Set(Data::UserController::settingScheme, "http");
-    engine::Settings::Set(Data::UserController::settingHost, "127.0.0.1");
-    engine::Settings::Set(Data::UserController::settingPort, std::to_string(backend->Port()));
-    engine::Settings::Set(Data::UserController::settingTimeout, std::to_string(timeoutSeconds));
-  }
+  void PointAtBackend(double timeoutSeconds = 1) { mvtest::PointBackendAt(backend->Port(), timeoutSeconds); }
   // The game closed and started again on the same data folder and server.
   void Restart() {
     engine::Http::Shutdown();

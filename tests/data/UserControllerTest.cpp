@@ -20,6 +20,7 @@
 #include "engine/time/Clock.h"
 #include "engine/util/Uuid.h"
 #include "platform/BackendClient.h"
+#include "tests/support/BackendSettings.h"
 #include "tests/support/TestBackend.h"
 #include "tests/support/World.h"
 
@@ -47,10 +48,7 @@ class UserControllerTest : public mvtest::WorldTest {
   std::unique_ptr<TestBackend> StartBackend(TestBackend::Options options = {}, double timeout = 3) {
     options.startEpoch = engine::Clock::UtcNow();
     auto backend = std::make_unique<TestBackend>(options);
-    engine::Settings::Set(UserController::settingScheme, options.tls ? "https" : "http");
-    engine::Settings::Set(UserController::settingHost, "127.0.0.1");
-    engine::Settings::Set(UserController::settingPort, std::to_string(backend->Port()));
-    engine::Settings::Set(UserController::settingTimeout, std::to_string(timeout));
+    mvtest::PointBackendAt(backend->Port(), timeout, options.tls ? "https" : "http");
     if (options.tls) engine::Settings::Set(UserController::settingCaFile, backend->CaFile());
     return backend;
   }
@@ -355,9 +353,7 @@ TEST_F(UserControllerTest, AWipedDataFolderSignsInToTheSameAccountAndMeetsItsClo
 
   std::filesystem::remove_all(dataDir / "first");
   boot(dataDir / "wiped");
-  engine::Settings::Set(UserController::settingScheme, "http");
-  engine::Settings::Set(UserController::settingHost, "127.0.0.1");
-  engine::Settings::Set(UserController::settingPort, std::to_string(backend->Port()));
+  mvtest::PointBackendAt(backend->Port());
   UserController::Saves saves = Await(UserController::Instance()->GetSaves());
   ASSERT_TRUE(saves.documents);
   EXPECT_EQ(saves.documents->count("global"), 1u);

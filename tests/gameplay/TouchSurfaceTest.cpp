@@ -20,6 +20,7 @@
 #include "gameplay/IncomeController.h"
 #include "gameplay/MoneySoftAdder.h"
 #include "gameplay/Swarm.h"
+#include "tests/support/BackendSettings.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScreenTest.h"
 
@@ -62,9 +63,7 @@ class TouchSurfaceTest : public mvtest::ScreenTest {
          "components": [{"type": "Engine.UI.Text", "id": 21, "fontSize": 35}]}]}})");
     WriteAsset("Resources/Data/UserController.json", R"({"type": "Data.UserController"})");
     offline = std::make_unique<mvtest::RefusingPort>();
-    engine::Settings::Set(Data::UserController::settingScheme, "http");
-    engine::Settings::Set(Data::UserController::settingHost, "127.0.0.1");
-    engine::Settings::Set(Data::UserController::settingPort, std::to_string(offline->Port()));
+    mvtest::PointBackendAt(offline->Port());
     progress = Data::Progress::Instance();
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(StepUntil([&] { return Common::InitFramework::IsInitialized(progress); }));

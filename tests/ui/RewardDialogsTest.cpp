@@ -14,6 +14,7 @@
 #include "foundation/InitFramework.h"
 #include "foundation/ModalInput.h"
 #include "gameplay/IncomeController.h"
+#include "tests/support/BackendSettings.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/ui/ScriptedAds.h"
@@ -38,9 +39,7 @@ class RewardDialogsTest : public mvtest::ScreenTest {
     ScreenTest::SetUp();
     engine::Assets::SetRoot(MV_SOURCE_ASSETS);
     offline = std::make_unique<mvtest::RefusingPort>();
-    engine::Settings::Set(Data::UserController::settingScheme, "http");
-    engine::Settings::Set(Data::UserController::settingHost, "127.0.0.1");
-    engine::Settings::Set(Data::UserController::settingPort, std::to_string(offline->Port()));
+    mvtest::PointBackendAt(offline->Port());
     progress = Data::Progress::Instance();
     ASSERT_TRUE(StepUntil([&] { return Common::InitFramework::IsInitialized(progress); }));
     engine::GameObject::Create("ModalInput")->AddComponent<Common::UI::ModalInput>();

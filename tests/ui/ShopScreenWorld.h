@@ -20,6 +20,7 @@
 #include "gameplay/BoostsController.h"
 #include "gameplay/ShopController.h"
 #include "platform/InAppStore.h"
+#include "tests/support/BackendSettings.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScreenTest.h"
 
@@ -64,9 +65,7 @@ class ShopScreenWorld : public ScreenTest {
                R"({"type": "Data.Boosts.RemoveAds", "duration": 86400})");
     offline_ = std::make_unique<RefusingPort>();
     const std::string refused = std::to_string(offline_->Port());
-    engine::Settings::Set(Data::UserController::settingScheme, "http");
-    engine::Settings::Set(Data::UserController::settingHost, "127.0.0.1");
-    engine::Settings::Set(Data::UserController::settingPort, refused);
+    PointBackendAt(offline_->Port());
     engine::Settings::Set("BalanceTableUrl", "http://127.0.0.1:" + refused + "/balance");
     Catalogue(R"([
       {"id": "gems", "content": ["Data/Boosts/Gems"], "storePrice": 1.99, "priceTier": 2,

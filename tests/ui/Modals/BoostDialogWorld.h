@@ -20,6 +20,7 @@
 #include "gameplay/AudioController.h"
 #include "gameplay/BoostsController.h"
 #include "tests/foundation/RecordedGameAnalytics.h"
+#include "tests/support/BackendSettings.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/ui/ScriptedAds.h"
@@ -34,9 +35,7 @@ class BoostDialogWorld : public ScreenTest {
     engine::Assets::SetRoot(MV_SOURCE_ASSETS);
     engine::Resources::AddRoot((assetsDir / "Resources").string());
     offline_ = std::make_unique<RefusingPort>();
-    engine::Settings::Set(Data::UserController::settingScheme, "http");
-    engine::Settings::Set(Data::UserController::settingHost, "127.0.0.1");
-    engine::Settings::Set(Data::UserController::settingPort, std::to_string(offline_->Port()));
+    mvtest::PointBackendAt(offline_->Port());
     progress = Data::Progress::Instance();
     ASSERT_TRUE(StepUntil([&] { return Common::InitFramework::IsInitialized(progress); }));
     engine::GameObject::Create("ModalInput")->AddComponent<Common::UI::ModalInput>();
