@@ -129,6 +129,11 @@ bool Tutorial::IsCompletedQuestEntityId(const std::string& entityId, const std::
                              : completeQuestsEntityIds_.Contains(entityId, subEntityId);
 }
 
+bool Tutorial::IsLastScenarioFinishedStored() {
+  // The scenarios are collected in a fixed order, MakingOffers last.
+  return engine::PlayerPrefs::GetInt(std::string(finishedPrefix) + MakingOffers().Name(), 0) != 0;
+}
+
 bool Tutorial::IsAnyStarted() const {
   return std::any_of(scenarios_.begin(), scenarios_.end(), [](Scenario* s) { return s->IsStarted(); });
 }

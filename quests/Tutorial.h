@@ -56,6 +56,9 @@ class Tutorial : public Common::SingletonBehaviour<Tutorial>, public Common::IDe
 
   const std::vector<Scenario*>& Scenarios() const { return scenarios_; }
   Scenario* LastScenario() const { return scenarios_.empty() ? nullptr : scenarios_.back(); }
+  // Whether the last scenario's end is stored: the tutorial was finished in this run or an earlier one, also
+  // once it has removed itself.
+  static bool IsLastScenarioFinishedStored();
   bool IsAnyStarted() const;
   bool IsAnyFinalized() const;
   bool IsAllFinalized() const;

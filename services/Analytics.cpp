@@ -18,6 +18,7 @@
 #include "foundation/KelvorinLocator.h"
 #include "gameplay/AudioController.h"
 #include "gameplay/Building.h"
+#include "gameplay/DeviceAudio.h"
 #include "gameplay/GameplayController.h"
 #include "gameplay/IncomeController.h"
 #include "gameplay/LevelController.h"
@@ -31,6 +32,7 @@
 #include "services/FrameRateStatistics.h"
 #include "services/NotificationsController.h"
 #include "ui/Menu/Menu.h"
+#include "ui/Offers/GameplayOfferButton.h"
 #include "ui/UIController.h"
 
 namespace Gameplay {
@@ -189,6 +191,11 @@ engine::Routine Analytics::Open() {
   CheckTutorial();
   Kit()->SetUserProperty("install_source", Kit()->GetReferrer());
   frameRateStatistics_ = FrameRateStatistics::Instance();
+  // The offer buttons share one static event: heard once for the run, whatever scene the button is in.
+  UI::GameplayOfferButton::OnClicked().AddListener(this, [this](UI::GameplayOfferButton* button) {
+    Gameplay::ShopController::ProductEntity* product = button ? button->Product() : nullptr;
+    OnGameplayInnapOfferClicked(product ? product->Id() : std::string());
+  });
   if (Data::UserController* users = Data::UserController::Instance())
     users->OnUserInfoAvailabled.AddListener(this, [](std::shared_ptr<Data::IUserInfo> info) {
       if (!info) return;
@@ -292,7 +299,8 @@ void Analytics::CheckTutorial() {
   Quests::Tutorial* tutorial = Quests::Tutorial::IsInstanced() ? Quests::Tutorial::Instance() : nullptr;
   if (tutorial) heardTutorial_ = tutorial->handle();
   Quests::Tutorial::Scenario* last = tutorial ? tutorial->LastScenario() : nullptr;
-  if (last && last->IsFinalized()) {
+  // A tutorial finished in an earlier run has removed itself before we look: finished all the same.
+  if ((last && last->IsFinalized()) || (!tutorial && Quests::Tutorial::IsLastScenarioFinishedStored())) {
     Kit()->SetUserProperty("tutorial_finished", true);
     return;
   }
@@ -425,6 +433,14 @@ void Analytics::OnTabSelected(int32_t tab) {
   engine::PlayerPrefs::SetInt("tab_shop_clicked", count);
 }
 
+void Analytics::OnGameplayInnapOfferClicked(const std::string& productId) {
+  if (productId.empty()) return;
+  const std::string key = "offer_" + productId + "_click";
+  const int count = Incremented(key);
+  if (Platform::ProductAnalyticsClient* client = ProductClient()) client->SetUserProperty(key, count);
+  engine::PlayerPrefs::SetInt(key, count);
+}
+
 double Analytics::GetMoneyMax(Common::Currency currency) const {
   return Common::Extensions::FitToDouble(engine::PlayerPrefs::GetFloat(MoneyMaxKey(currency), 0));
 }
@@ -482,6 +498,7 @@ engine::Routine Analytics::Sample() {
 
     Kit()->SetUserProperties({{"audio_sound", AudioController::SoundEnabled()},
                               {"audio_music", AudioController::MusicEnabled()},
+                              {"device_volume", DeviceAudio::Volume()},
                               {"notifications", Services::NotificationsController::IsEnabled()},
                               {"vibration", Vibrator::IsEnabled()}});
     co_await second;

@@ -105,6 +105,9 @@ class Analytics : public Common::SingletonBehaviour<Analytics> {
   void LogQuestComplete(const std::shared_ptr<Quests::Quest>& quest);
   void OnAnyHoldableButtonHolded(bool busy);
   void OnTabSelected(int32_t tab);  // a Menu::TabType value
+  // A click on an in-game offer button, named by its product's id (blank for a button without a product,
+  // which counts nothing): "offer_" + id + "_click" + 1, straight to the product-analytics client.
+  void OnGameplayInnapOfferClicked(const std::string& productId);
   void OnProgressStatesChanged(const std::vector<Data::Progress::IState*>& states);
   static void ResetEventBasedProperties();
 

@@ -4,10 +4,16 @@
 #include "data/Progress.h"
 #include "engine/io/Log.h"
 #include "gameplay/GameplayCamera.h"
-#include "ui/Modals/DecorModal.h"
 #include "ui/UIController.h"
 
 namespace UI {
+
+Common::EventOf<BuildingProgressIndicator>& BuildingProgressIndicator::OnDecorModalShown() {
+  static Common::EventOf<BuildingProgressIndicator> event;
+  return event;
+}
+
+void BuildingProgressIndicator::RaiseDecorModalShown() { OnDecorModalShown().Invoke(); }
 
 void BuildingProgressIndicator::Fields(engine::FieldVisitor& v) {
   engine::Behaviour::Fields(v);
@@ -22,8 +28,7 @@ std::string BuildingProgressIndicator::BuildingName() const {
 void BuildingProgressIndicator::Start() {
   if (missNote_) missNote_->Init(this);
   if (upgradeButton_) upgradeButton_->onClick().AddListener([this] { ShowDecorModal(); }, this);
-  // Whichever way a decoration dialog opens (here, the HUD, the collection), the badge has been seen.
-  Modals::DecorModal::OnShow().AddListener(this, [this](Modals::DecorModal*) { SetDismissActions(true); });
+  OnDecorModalShown().AddListener(this, [this] { SetDismissActions(true); });
   Common::InitFramework::AfterInit<Gameplay::GameplayController>(
       this,
       [this] {
@@ -118,6 +123,13 @@ void BuildingProgressIndicator::Refresh() {
   onMissedActionsCountChanged_.Invoke(dismissActions_ ? 0 : missedActionsCount_);
 }
 
-void BuildingProgressIndicator::ShowDecorModal() { UIController::ShowDecorModal(building_.get()); }
+void BuildingProgressIndicator::ShowDecorModal() {
+  if (!UIController::hooks().decor) {
+    engine::Log::Info("DecorModal is not available in this build");
+    return;
+  }
+  // Until the decoration dialog raises the event from its own showing, an opening from here does.
+  if (UIController::hooks().decor(building_.get())) RaiseDecorModalShown();
+}
 
 }  // namespace UI

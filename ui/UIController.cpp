@@ -135,14 +135,11 @@ void UIController::SetObscureLookThrough(bool on) {
 
 void UIController::ShowDecorModal() {
   Gameplay::GameplayCamera* camera = Gameplay::GameplayCamera::Instance();
-  ShowDecorModal(camera ? camera->FocusedBuilding() : nullptr);
-}
-
-void UIController::ShowDecorModal(Gameplay::Building* building) {
+  Gameplay::Building* focused = camera ? camera->FocusedBuilding() : nullptr;
   if (hooks().decor)
-    hooks().decor(building);
+    hooks().decor(focused);
   else
-    Modals::DecorModal::Show(building);
+    Modals::DecorModal::Show(focused);
 }
 
 void UIController::ShowDiscordChannelModal() {

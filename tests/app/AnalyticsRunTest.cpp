@@ -23,6 +23,7 @@
 #include "quests/Quest.h"
 #include "quests/QuestsController.h"
 #include "quests/RealEventIntroModal.h"
+#include "quests/Tutorial.h"
 #include "services/Analytics.h"
 #include "tests/app/CloudSaves.h"
 #include "tests/app/CollectorServer.h"
@@ -88,6 +89,13 @@ class AnalyticsRunTest : public mvtest::GamePlayWorld {
              (r.kind == "user_properties" && r.properties.find("\"" + name + "\"") != std::string::npos);
     });
   }
+  // The values a user property was set to alone, in order, as JSON.
+  static std::vector<std::string> Values(const std::vector<Record>& held, const std::string& name) {
+    std::vector<std::string> out;
+    for (const auto& r : held)
+      if (r.kind == "user_property" && r.name == name) out.push_back(r.properties);
+    return out;
+  }
   // The events held, for a failure's message.
   static std::string Names(const std::vector<Record>& held) {
     std::string out;
@@ -101,6 +109,8 @@ class AnalyticsRunTest : public mvtest::GamePlayWorld {
 };
 
 TEST_F(AnalyticsRunTest, TheFirstRunSendsItsSessionBuildingsUpgradeLevelAndQuestAndTheSecondItsSession) {
+  // The player has had every lesson but the last, which ends with the first building.
+  engine::PlayerPrefs::DeleteKey(std::string(Quests::Tutorial::finishedPrefix) + "MakingOffers");
   App::ScriptedPlayer player;
   ASSERT_TRUE(Start(player));
   Gameplay::Building* first = Gameplay::GameplayController::Instance()->CurrentBuilding();
@@ -129,17 +139,30 @@ TEST_F(AnalyticsRunTest, TheFirstRunSendsItsSessionBuildingsUpgradeLevelAndQuest
                                "/Base\nwait-for QuestRewardModal(0)/Window/Close 5s\nwait 500ms\n"
                                "tap QuestRewardModal(0)/Window/Close\nwait 2s"));
 
-  // The rest of the first building, as the rows' purchases add it (the tutorial's hints guide the rows
-  // meanwhile).
-  for (const auto& e : Data::Buildings::Instance()->Find(firstName)->Elements())
-    first->AddSteps(e.element.get(), e.stepsCount, true, true);
-  ASSERT_TRUE(Play(player, "wait 1s"));
-  ASSERT_TRUE(first->IsComplete());
+  // The rest of the first building, bought as a player does; the wallet is topped up for it, as the
+  // screens that earn faster are not part of this run. The tutorial's last lesson ends with it.
+  GameProgress().SetMoney(Common::Currency::Soft, 1e30);
+  ASSERT_TRUE(CloseDialogs(player));
+  ASSERT_TRUE(HoldRowsUntilBuilt(player, first));
+  ASSERT_TRUE(Play(player, "wait 3s"));
+  ASSERT_TRUE(CloseDialogs(player));
 
-  // An upgrade of the tap income and a level-up, as their screens do.
-  GameProgress().SetMoneySoftIncrementLevel(GameProgress().MoneySoftIncrementLevel() + 1);
-  Gameplay::LevelController::GenerateRequiredValue();
+  // The tap income's upgrade from the Upgrades tab.
+  const int tapLevel = GameProgress().MoneySoftIncrementLevel();
+  ASSERT_TRUE(Play(player,
+                   "tap Tabs/Upgrades\nwait 1s\nwait-for Upgrades/Items/ActiveIncome/BuySoft 5s\n"
+                   "tap Upgrades/Items/ActiveIncome/BuySoft\nwait 1500ms"));
+  EXPECT_EQ(GameProgress().MoneySoftIncrementLevel(), tapLevel + 1);
+
+  // The level's time played out: the HUD's level-up button and its bonus dialog, closed with the back key.
+  // The first level takes five minutes of play, passed in longer frames.
+  const int level = GameProgress().LevelUp();
+  App::ScriptedPlayer idle({.frameTime = 0.1f});
+  ASSERT_TRUE(Play(idle, "wait-for Level/LevelUp 400s"));
+  ASSERT_TRUE(Play(player, "wait 1s\ntap Level/LevelUp\nwait 1s"));
+  ASSERT_TRUE(CloseDialogs(player));
   ASSERT_TRUE(Play(player, "wait 8s"));
+  EXPECT_EQ(GameProgress().LevelUp(), level + 1);
   Send();
 
   const std::vector<Record> held = Product();
@@ -155,13 +178,17 @@ TEST_F(AnalyticsRunTest, TheFirstRunSendsItsSessionBuildingsUpgradeLevelAndQuest
   for (const char* property :
        {"sessions_count", "blocks_built_overall", "blocks_built_increment", "upgrade_tap_level",
         "upgrades_bought_overall", "levels_count", "quests_complete", "buildings_count", "money_soft",
-        "audio_sound", "vibration", "chindex", "event_quests"})
+        "audio_sound", "device_volume", "vibration", "chindex", "event_quests"})
     EXPECT_TRUE(HasProperty(held, property)) << property;
   // The attribution and social services hear the completed element and building.
   const std::string device = engine::Application::deviceUniqueIdentifier();
   const auto attribution = collector_->Held("attribution", device);
   EXPECT_FALSE(Events(attribution, "el_complete").empty());
   EXPECT_EQ(Events(attribution, "floor_complete").size(), 1u);
+  // The tutorial's last lesson ended with the building: the property turned true, and the lesson's own event.
+  EXPECT_EQ(Events(held, "TutorFinished"), std::vector<std::string>{R"({"Scenario":"MakingOffers"})"});
+  EXPECT_EQ(Values(held, "tutorial_finished"),
+            (std::vector<std::string>{R"({"tutorial_finished":false})", R"({"tutorial_finished":true})"}));
 
   // The next run is the second session, on the same device.
   Restart();
@@ -169,8 +196,12 @@ TEST_F(AnalyticsRunTest, TheFirstRunSendsItsSessionBuildingsUpgradeLevelAndQuest
   ASSERT_TRUE(Start(again));
   ASSERT_TRUE(Play(again, "wait 2s"));
   Send();
-  EXPECT_EQ(Events(Product(), "app_start"),
-            (std::vector<std::string>{R"({"session":1})", R"({"session":2})"}));
+  const std::vector<Record> second = Product();
+  EXPECT_EQ(Events(second, "app_start"), (std::vector<std::string>{R"({"session":1})", R"({"session":2})"}));
+  // The finished tutorial is reported as such at the next start.
+  EXPECT_EQ(Values(second, "tutorial_finished"),
+            (std::vector<std::string>{R"({"tutorial_finished":false})", R"({"tutorial_finished":true})",
+                                      R"({"tutorial_finished":true})"}));
 }
 
 TEST_F(AnalyticsRunTest, ARunThatResolvesConflictingCopiesAndReloadsItsGameSceneCountsOnce) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ScriptedPlayer.h"
+#include "data/Buildings.h"
 #include "engine/io/Http.h"
 #include "engine/io/Settings.h"
 #include "engine/time/Clock.h"
@@ -76,6 +77,25 @@ class GamePlayWorld : public GameScreenWorld {
     const double before = Soft();
     Play(player, "wait " + std::to_string(seconds) + "s");
     return Soft() - before;
+  }
+  // The building finished as a player does it: each element row's buy button held until its element is
+  // done. True when the building is complete.
+  bool HoldRowsUntilBuilt(App::ScriptedPlayer& player, Gameplay::Building* building) {
+    const Data::Buildings::BuildingInfo* info = Data::Buildings::Instance()->Find(building->Name());
+    if (!info) return false;
+    const size_t rows = ElementsBody()->Rows().size();
+    for (size_t i = 0; i < rows && !building->IsComplete(); ++i)
+      for (int tries = 0; tries < 20 && !building->IsComplete(); ++tries) {
+        UI::Menu::MenuBodyRowElement* row = ElementsBody()->Rows().at(i);
+        const Data::Buildings::BuildingInfo::ElementInfo* entry =
+            row->element() ? info->Find(row->element()) : nullptr;
+        if (entry && GameProgress().GetElementStep(building->Name(), row->element()) >= entry->stepsCount)
+          break;
+        const std::string path =
+            "Bodies/Elements/Scroll/Viewport/Content/[" + std::to_string(ShownIndex(row)) + "]";
+        if (!Play(player, "hold " + path + "/Buy 20s\nwait 1s")) return false;
+      }
+    return building->IsComplete();
   }
   // A row's place among the shown children of its list (separators lie between rows), as paths count.
   static int ShownIndex(const engine::Component* row) {

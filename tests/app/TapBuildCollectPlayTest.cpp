@@ -52,20 +52,7 @@ TEST_F(TapBuildCollectPlayTest, TapBuildTakeTheBonusAndCollectTheOfflineIncome) 
   // The first building, finished by holding each row's buy button; the wallet is topped up for it, as the
   // screens that earn faster are not part of this run.
   GameProgress().SetMoney(Common::Currency::Soft, 1e30);
-  const auto rows = ElementsBody()->Rows().size();
-  ASSERT_GT(rows, 0u);
-  for (size_t i = 0; i < rows && !first->IsComplete(); ++i)
-    for (int tries = 0; tries < 20 && !first->IsComplete(); ++tries) {
-      auto* row = ElementsBody()->Rows().at(i);
-      const std::string path =
-          "Bodies/Elements/Scroll/Viewport/Content/[" + std::to_string(ShownIndex(row)) + "]";
-      if (row->element() &&
-          GameProgress().GetElementStep(firstName, row->element()) >=
-              Data::Buildings::Instance()->Find(firstName)->Find(row->element())->stepsCount)
-        break;
-      ASSERT_TRUE(Play(player, "hold " + path + "/Buy 20s\nwait 1s"));
-    }
-  ASSERT_TRUE(first->IsComplete());
+  ASSERT_TRUE(HoldRowsUntilBuilt(player, first));
 
   // The collection hands out the next building (its screen is not part of this run); its bonus dialog opens
   // and the player claims it.

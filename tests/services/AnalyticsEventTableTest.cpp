@@ -27,6 +27,7 @@
 #include "tests/gameplay/TowerWorld.h"
 #include "ui/Menu/Menu.h"
 #include "ui/Menu/MenuTab.h"
+#include "ui/Offers/GameplayOfferButton.h"
 #include "ui/UIController.h"
 
 namespace {
@@ -113,6 +114,11 @@ TEST_F(AnalyticsEventTableTest, EachEventAndPropertyReachesItsServicesWithItsPar
     if (next.empty() && !progress.IsBuildingOwned(info->Name())) next = info->Name();
   UI::Menu::Menu* menu = UI::UIController::Instance()->menu();
   ASSERT_NE(menu, nullptr);
+  // The HUD's button of an offer the catalogue sells.
+  UI::GameplayOfferButton* offer = nullptr;
+  for (UI::GameplayOfferButton* b : engine::FindObjectsOfType<UI::GameplayOfferButton>())
+    if (!offer && b->Product()) offer = b;
+  const std::string offerClick = offer ? "offer_" + offer->ProductId() + "_click" : "offer_click";
 
   const std::string product = "product-analytics event";
   const std::string social = "social event";
@@ -186,6 +192,14 @@ TEST_F(AnalyticsEventTableTest, EachEventAndPropertyReachesItsServicesWithItsPar
       {"a tap's income",
        [&] { Analytics::Instance()->OnIncrementIncome(); },
        {{"taps_for_income_count", {{"product-analytics user_property_add"}, {}}}}},
+      {"a click on the promoted offer's HUD button",
+       [&] {
+         ASSERT_NE(offer, nullptr);
+         offer->Product()->StartPromo();
+         ASSERT_TRUE(offer->IsActivatable());
+         offer->button()->onClick().Invoke();
+       },
+       {{offerClick, {direct, {}}}}},
   };
   // The session counted at the start, from the first record on.
   marks_.assign(Clients().size(), 0);
@@ -206,12 +220,15 @@ TEST_F(AnalyticsEventTableTest, EachEventAndPropertyReachesItsServicesWithItsPar
     }
   }
 
+  // The offer's click counter is kept for the next run.
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(offerClick, 0), 1);
+
   // The session's own start, and what the sampler sends within one cycle.
   Mark();
   Frames(70, 0.1f);
   for (const char* sampled : {"buildings_count", "build_rate", "chindex"})
     EXPECT_EQ(Reached(sampled).services, everyServiceOne) << sampled;
-  for (const char* sampled : {"audio_sound", "audio_music", "notifications", "vibration"})
+  for (const char* sampled : {"audio_sound", "audio_music", "device_volume", "notifications", "vibration"})
     EXPECT_EQ(Reached(sampled).services, everyService) << sampled;
 }
 

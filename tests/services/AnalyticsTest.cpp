@@ -17,11 +17,14 @@
 #include "foundation/Extensions.h"
 #include "gameplay/AudioController.h"
 #include "gameplay/Vibrator.h"
+#include "platform/AudioService.h"
 #include "platform/ProductAnalyticsClient.h"
 #include "quests/Entities/QuestsCount.h"
 #include "quests/Quest.h"
+#include "quests/Tutorial.h"
 #include "services/FrameRateStatistics.h"
 #include "tests/services/AnalyticsWorld.h"
+#include "ui/Offers/GameplayOfferButton.h"
 
 namespace {
 
@@ -48,6 +51,9 @@ class AnalyticsTest : public mvtest::AnalyticsWorld {
 };
 
 TEST_F(AnalyticsTest, EachRunCountsOneSessionAndTheFirstStampsTheInstall) {
+  // No tutorial in this game scene, and none finished before.
+  const std::string tutorialEnd = std::string(Quests::Tutorial::finishedPrefix) + "MakingOffers";
+  engine::PlayerPrefs::DeleteKey(tutorialEnd);
   ASSERT_NE(Open(), nullptr);
   const int installed = Analytics::InstallTime();
   EXPECT_NEAR(installed, Data::SyncTime::DeviceTime(), 2);
@@ -62,7 +68,10 @@ TEST_F(AnalyticsTest, EachRunCountsOneSessionAndTheFirstStampsTheInstall) {
 
   Restart();
   kit->referrer = "utm_source=shelf";
+  // The tutorial finished meanwhile and removed itself for good.
+  engine::PlayerPrefs::SetInt(tutorialEnd, 1);
   ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Sampled("tutorial_finished"), std::vector<std::string>{"property tutorial_finished = True"});
   EXPECT_EQ(kit->With("event"), std::vector<std::string>{"event app_start {session: 2}"});
   EXPECT_EQ(kit->userNew, std::vector<bool>{false});
   EXPECT_TRUE(Sampled("first_building_duration").empty());
@@ -238,6 +247,8 @@ TEST_F(AnalyticsTest, EachSamplerStepTakesItsSecondAndABalanceBelowItsMaximumSen
   engine::PlayerPrefs::SetFloat("MoneySoftMax", Common::Extensions::FitToFloat(1e9));
   Gameplay::AudioController::SetSoundEnabled(false);
   Gameplay::Vibrator::SetIsEnabled(false);
+  // The phone's media volume a quarter of the way up.
+  Platform::AudioService::Install({{Platform::AudioService::STREAM_MUSIC, {3, 0, 12}}});
   ASSERT_NE(Open(), nullptr);
   // The soft step runs first and sends nothing; the hard step follows a second later.
   Frames(9, 0.1f);
@@ -252,7 +263,8 @@ TEST_F(AnalyticsTest, EachSamplerStepTakesItsSecondAndABalanceBelowItsMaximumSen
   EXPECT_EQ(
       kit->With("properties audio_sound"),
       std::vector<std::string>{
-          "properties audio_sound = False; audio_music = True; notifications = True; vibration = False;"});
+          "properties audio_sound = False; audio_music = True; device_volume = 0.25; notifications = True; "
+          "vibration = False;"});
   Frames(10, 0.1f);
   EXPECT_EQ(Sampled("chindex").size(), 1u);
   // A full cycle is six seconds: nothing new until the next hard-money step, which finds no new maximum.
@@ -329,10 +341,11 @@ TEST_F(AnalyticsTest, AReloadedGameSceneKeepsOneAnalyticsOneSessionAndOneListene
   ASSERT_EQ(Tower()->AddSteps(Stone(), 1, false, true), 1);
   EXPECT_EQ(kit->With("event element_started").size(), 1u);
   EXPECT_EQ(kit->With("properties blocks_built_overall").size(), 1u);
-  // One sampler: one building count per six-second cycle.
+  // One sampler: one building count per six-second cycle; and one listener of the offer buttons.
   Forget();
   Frames(60, 0.1f);
   EXPECT_EQ(Sampled("buildings_count").size(), 1u);
+  EXPECT_EQ(UI::GameplayOfferButton::OnClicked().ListenerCount(), 1u);
 }
 
 }  // namespace

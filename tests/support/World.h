@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/io/Application.h"
 #include "engine/io/Log.h"
 
 namespace mvtest {
@@ -20,7 +19,6 @@ void PrepareLayerWorld();
 
 class WorldTest : public ::testing::Test {
  protected:
-  WorldTest();
   void SetUp() override;
   void TearDown() override;
 
@@ -42,9 +40,6 @@ class WorldTest : public ::testing::Test {
 
   std::filesystem::path dataDir;
   std::filesystem::path assetsDir;
-
- private:
-  engine::PlatformInfo platform_;
 };
 
 }  // namespace mvtest

@@ -17,7 +17,6 @@
 #include "foundation/Modal.h"
 #include "gameplay/IncomeController.h"
 #include "tests/ui/GameScreenWorld.h"
-#include "tests/ui/SavedBonusHooks.h"
 #include "tests/ui/ScriptedAds.h"
 #include "ui/Menu/MenuBodyRowUpgrade.h"
 #include "ui/Modals/BonusModal.h"
@@ -38,6 +37,8 @@ class MenuBodyUpgradesTest : public mvtest::GameScreenWorld {
     Boot();
   }
   void TearDown() override {
+    // The hooks are the process's: the shop's own opener comes back for the tests after this one.
+    UI::Modals::BonusHooks::Get() = savedHooks;
     Common::AdsWrapperLocator::Unregister(&ads);
     GameScreenWorld::TearDown();
   }
@@ -78,7 +79,7 @@ class MenuBodyUpgradesTest : public mvtest::GameScreenWorld {
 
   MenuBodyUpgrades* body = nullptr;
   mvtest::ScriptedAds ads;
-  mvtest::SavedBonusHooks savedHooks_;
+  UI::Modals::BonusHooks savedHooks = UI::Modals::BonusHooks::Get();
 };
 
 TEST_F(MenuBodyUpgradesTest, TheTabShowsTapIncomeAboveTheBankWithTheirLevels) {
