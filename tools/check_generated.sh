@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when committed generated content differs from what its generators write now:
+# Fails when committed generated content differs from what its generators write now, or when a scene
+# file gives one id to two objects:
 #   tools/check_generated.sh [PYTHON]
 # The generators run over a copy of tools/ and assets/, and the copy is compared with the tree.
 set -euo pipefail
@@ -24,6 +25,7 @@ cd "$work"
 "$python" tools/gen_sounds.py "$work/assets" >/dev/null
 "$python" tools/gen_tutorial.py "$work/assets" >/dev/null
 "$python" tools/gen_app_dialogs.py "$work/assets" >/dev/null
+"$python" tools/check_scene_ids.py "$work/assets"
 if ! diff -r -q "$root/assets" "$work/assets"; then
   echo "check_generated: the files above differ from what the generators write; run them and commit" >&2
   exit 1

@@ -221,9 +221,12 @@ def popup():
 
 
 def hud(popup_template):
-    indicator = s.rect("BuildingIndicator", (1, 1), (1, 1), (1, 1), (140, 100), (-8, -25), components=[
-        s.text("", 34, 4, s.TEXT, cid=90),
-        {"type": "UI.BuildingIndicator", "buildingProgressText": 90}])
+    # The completion percentage sits at the end of the HUD's building bar; the header's right end is the
+    # level's.
+    indicator = s.rect("BuildingIndicator", (0, 1), (0, 1), (0, 1), (150, 90), (552, -630), components=[
+        s.image(s.PANEL, "Sprites/UI/Button", raycast=False),
+        {"type": "UI.BuildingIndicator", "buildingProgressText": 90}],
+        children=[s.stretch("Value", (8, 0), (-8, 0), components=[s.text("", 34, 4, s.TEXT, cid=90)])])
     return {"name": HUD, "rect": True,
             "components": [{"type": "Engine.UI.Canvas", "sortingOrder": 5, "referenceResolution": [1080, 1920],
                             "matchWidthOrHeight": 0.5},

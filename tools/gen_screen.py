@@ -356,9 +356,9 @@ def menu():
 
 def decor_button():
     # The decoration dialog of the building in view, under the boost buttons.
-    return rect("DecorButton", (1, 1), (1, 1), (1, 1), (160, 160), (-20, -HEADER_HEIGHT - 680), oid=7601,
-                components=[image(PANEL_LIGHT, "Sprites/UI/Circle", cid=7602),
-                            {"type": "Engine.UI.Button", "id": 7603, "targetGraphic": 7602}],
+    return rect("DecorButton", (1, 1), (1, 1), (1, 1), (160, 160), (-20, -HEADER_HEIGHT - 680), oid=7591,
+                components=[image(PANEL_LIGHT, "Sprites/UI/Circle", cid=7592),
+                            {"type": "Engine.UI.Button", "id": 7593, "targetGraphic": 7592}],
                 children=[rect("Icon", (0.5, 0.5), (0.5, 0.5), size=(100, 100),
                                components=[image(sprite="Sprites/UI/Star", raycast=False)])])
 
@@ -369,8 +369,8 @@ def ui_canvas():
                 {"type": "Engine.UI.Canvas", "sortingOrder": 0, "referenceResolution": [1080, 1920],
                  "matchWidthOrHeight": 0.5},
                 {"type": "Engine.UI.GraphicRaycaster"},
-                {"type": "UI.UIController", "header": 7102, "decorButton": 7603, "boostsPanel": 7202, "menu": 7403,
-                 "obscureToggle": 7423, "showAfterInitObjects": [7101, 7201, 7401, 7601, 7701],
+                {"type": "UI.UIController", "header": 7102, "decorButton": 7593, "boostsPanel": 7202, "menu": 7403,
+                 "obscureToggle": 7423, "showAfterInitObjects": [7101, 7201, 7401, 7591, 7701],
                  "allowedCountOfDicordPromotions": 1, "minOwnedBuildingsCountForPromotion": 3}],
             "children": [split_screen(), header(), hud_indicators(), boosts_panel(), decor_button(), menu()]}
 
@@ -485,7 +485,7 @@ def upgrade_row(hard=False):
                               "fillRect": 42}],
                  children=[stretch("Fill", oid=42, components=[image(ACCENT, raycast=False)])]),
             rect("Profit", (0, 0.5), (0, 0.5), (0, 0.5), (500, 60), (left, -4), children=[
-                rect("ProfitIcon", (0, 0.5), (0, 0.5), (0, 0.5), (48, 48), (0, 0), oid=52,
+                rect("ProfitIcon", (0, 0.5), (0, 0.5), (0, 0.5), (48, 48), (0, 0),
                      components=[image(raycast=False, cid=52)]),
                 rect("Value", (0, 0.5), (0, 0.5), (0, 0.5), (220, 56), (60, 0), components=[text("", 34, 3, cid=53)]),
                 rect("Change", (0, 0.5), (0, 0.5), (0, 0.5), (220, 56), (290, 0),

@@ -4,16 +4,10 @@
 #include "data/Progress.h"
 #include "engine/io/Log.h"
 #include "gameplay/GameplayCamera.h"
+#include "ui/Modals/DecorModal.h"
 #include "ui/UIController.h"
 
 namespace UI {
-
-Common::EventOf<BuildingProgressIndicator>& BuildingProgressIndicator::OnDecorModalShown() {
-  static Common::EventOf<BuildingProgressIndicator> event;
-  return event;
-}
-
-void BuildingProgressIndicator::RaiseDecorModalShown() { OnDecorModalShown().Invoke(); }
 
 void BuildingProgressIndicator::Fields(engine::FieldVisitor& v) {
   engine::Behaviour::Fields(v);
@@ -28,7 +22,8 @@ std::string BuildingProgressIndicator::BuildingName() const {
 void BuildingProgressIndicator::Start() {
   if (missNote_) missNote_->Init(this);
   if (upgradeButton_) upgradeButton_->onClick().AddListener([this] { ShowDecorModal(); }, this);
-  OnDecorModalShown().AddListener(this, [this] { SetDismissActions(true); });
+  // Whichever way a decoration dialog opens (here, the HUD, the collection), the badge has been seen.
+  Modals::DecorModal::OnShow().AddListener(this, [this](Modals::DecorModal*) { SetDismissActions(true); });
   Common::InitFramework::AfterInit<Gameplay::GameplayController>(
       this,
       [this] {
@@ -123,13 +118,6 @@ void BuildingProgressIndicator::Refresh() {
   onMissedActionsCountChanged_.Invoke(dismissActions_ ? 0 : missedActionsCount_);
 }
 
-void BuildingProgressIndicator::ShowDecorModal() {
-  if (!UIController::hooks().decor) {
-    engine::Log::Info("DecorModal is not available in this build");
-    return;
-  }
-  // Until the decoration dialog raises the event from its own showing, an opening from here does.
-  if (UIController::hooks().decor(building_.get())) RaiseDecorModalShown();
-}
+void BuildingProgressIndicator::ShowDecorModal() { UIController::ShowDecorModal(building_.get()); }
 
 }  // namespace UI

@@ -27,10 +27,6 @@ class BuildingProgressIndicator : public engine::Behaviour,
   // Thresholds outside this range get no serif.
   static constexpr float serifMin = 0.05f, serifMax = 0.95f;
 
-  // Raised each time a decoration dialog shows; the dialog calls RaiseDecorModalShown.
-  static Common::EventOf<BuildingProgressIndicator>& OnDecorModalShown();
-  static void RaiseDecorModalShown();
-
   Common::EventConcrete<int>& OnMissedActionsCountChanged() override { return onMissedActionsCountChanged_; }
   int MissedActionsCount() const { return missedActionsCount_; }
   void SetMissedActionsCount(int count);

@@ -135,11 +135,14 @@ void UIController::SetObscureLookThrough(bool on) {
 
 void UIController::ShowDecorModal() {
   Gameplay::GameplayCamera* camera = Gameplay::GameplayCamera::Instance();
-  Gameplay::Building* focused = camera ? camera->FocusedBuilding() : nullptr;
+  ShowDecorModal(camera ? camera->FocusedBuilding() : nullptr);
+}
+
+void UIController::ShowDecorModal(Gameplay::Building* building) {
   if (hooks().decor)
-    hooks().decor(focused);
+    hooks().decor(building);
   else
-    Modals::DecorModal::Show(focused);
+    Modals::DecorModal::Show(building);
 }
 
 void UIController::ShowDiscordChannelModal() {

@@ -56,6 +56,7 @@ class UIController : public Common::SingletonBehaviour<UIController> {
   void SetObscureLookThrough(bool on);
   // The decoration dialog for the building the camera focuses.
   void ShowDecorModal();
+  static void ShowDecorModal(Gameplay::Building* building);
   // Opens the chat-channel promotion once the player owns enough buildings, as often as allowed.
   void ShowDiscordChannelModal();
   // A storage error as a toast "Message_{0}" with the error's name.

@@ -89,6 +89,16 @@ Object* ObjectTree::Resolve(Object* found, const TypeInfo& type) {
   return nullptr;
 }
 
+void ObjectTree::Reader::Claim(int64_t id, ObjectHandle handle) {
+  // References to a doubled id reach the one read last; the first loses its references without a trace
+  // otherwise (a button's target graphic that resolves to another object's component, and so to nothing).
+  auto [it, fresh] = ids_.try_emplace(id, handle);
+  if (!fresh) {
+    Log::WarningFormat("Scene object id {0} is used twice; references to it reach the one read last", id);
+    it->second = handle;
+  }
+}
+
 GameObject* ObjectTree::Reader::Read(const JsonValue& j, Transform* parent) {
   if (!j.IsObject()) {
     Log::Warning("Skipped a scene object that is not a JSON object");
@@ -98,7 +108,7 @@ GameObject* ObjectTree::Reader::Read(const JsonValue& j, Transform* parent) {
   GameObject* go =
       WorldAccess::NewObject(name, parent ? parent->gameObject()->scene().handle() : scene_, parent);
   created_++;
-  if (auto id = Json::GetInt(j, "id")) ids_[*id] = go->handle();
+  if (auto id = Json::GetInt(j, "id")) Claim(*id, go->handle());
   WorldAccess::SetActiveSelfRaw(go, Json::GetBool(j, "active").value_or(true));
   if (Json::GetBool(j, "rect").value_or(false)) go->AddComponent<RectTransform>();
   {
@@ -117,7 +127,7 @@ GameObject* ObjectTree::Reader::Read(const JsonValue& j, Transform* parent) {
       std::unique_ptr<Object> o = type->factory();
       auto* c = static_cast<Component*>(o.release());
       WorldAccess::AttachComponent(go, std::unique_ptr<Component>(c), false);
-      if (auto id = Json::GetInt(cj, "id")) ids_[*id] = c->handle();
+      if (auto id = Json::GetInt(cj, "id")) Claim(*id, c->handle());
       FieldVisitor v(FieldVisitor::Mode::Read, const_cast<JsonValue&>(cj), alloc_, this);
       c->Fields(v);
     }

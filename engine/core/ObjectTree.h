@@ -30,6 +30,7 @@ class ObjectTree {
     void ReadRef(const JsonValue& v, const TypeInfo& type, std::function<void(Object*)> assign) override;
 
    private:
+    void Claim(int64_t id, ObjectHandle handle);
     struct Fixup {
       int64_t id;
       const TypeInfo* type;

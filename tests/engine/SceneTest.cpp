@@ -129,6 +129,20 @@ TEST_F(SceneTest, BrokenResourcesAreNullWithALogLine) {
   EXPECT_EQ(LogCount(LogLevel::Warning, "Unknown component type 'Nope'"), 1);
 }
 
+TEST_F(SceneTest, AnIdUsedTwiceInOneFileIsReportedAndReferencesReachTheLastOne) {
+  WriteAsset("Resources/Twice.json", R"({"gameObject": {"name": "Root", "children": [
+      {"name": "First", "id": 7},
+      {"name": "Second", "id": 7},
+      {"name": "User", "components": [{"type": "Tests.Linker", "target": 7}]}]}})");
+  GameObject* root = Resources::Load<GameObject>("Twice");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(LogCount(LogLevel::Warning, "Scene object id 7 is used twice"), 1);
+  auto* user = root->transform()->Find("User")->gameObject()->GetComponent<Linker>();
+  ASSERT_NE(user, nullptr);
+  ASSERT_TRUE(user->target);
+  EXPECT_EQ(user->target->name(), "Second");
+}
+
 TEST_F(SceneTest, TextAssetsByNameWithoutExtension) {
   WriteAsset("Resources/translations.txt", "key\tEnglish\n");
   auto* t = Resources::Load<TextAsset>("translations");

@@ -8,6 +8,7 @@
 #include "platform/RegisterTypes.h"
 #endif
 #if MV_TEST_LAYER >= 2
+#include "foundation/NumberFormat.h"
 #include "foundation/RegisterTypes.h"
 #endif
 #if MV_TEST_LAYER >= 3
@@ -54,6 +55,10 @@ void RegisterLayerTypes() {
 }
 
 void PrepareLayerWorld() {
+#if MV_TEST_LAYER >= 2
+  // The culture follows this test's device, not the last test's language.
+  Common::NumberFormat::Refresh();
+#endif
 #if MV_TEST_LAYER >= 6
   for (const char* name : {"HowToBuild", "HowToEarn", "HowToUpgrade", "HowToDecorate", "HowToUseIncomeRate",
                            "HowToUseMoneySoft", "HowToUseRoulette", "MakingOffers"})

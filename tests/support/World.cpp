@@ -9,12 +9,16 @@
 
 namespace mvtest {
 
-void WorldTest::SetUp() {
+// Before any fixture member is made, so members that keep a process-wide setting see the registered one.
+WorldTest::WorldTest() {
   static const bool registered = [] {
     RegisterLayerTypes();
     return true;
   }();
   (void)registered;
+}
+
+void WorldTest::SetUp() {
   auto base = std::filesystem::temp_directory_path() /
               ("mirthvale-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
   dataDir = base / "data";
@@ -29,10 +33,13 @@ void WorldTest::SetUp() {
   config.assetsRoot = assetsDir.string();
   config.virtualClock = true;
   engine::Engine::Init(config);
+  platform_ = engine::Application::info();
   PrepareLayerWorld();
 }
 
 void WorldTest::TearDown() {
+  // A test that plays another device (its language, its model) leaves the next one the usual device.
+  engine::Application::info() = platform_;
   engine::Engine::Init(engine::Engine::Config{.virtualClock = true});
   engine::Log::StopCapture();
   std::error_code ec;

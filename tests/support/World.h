@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/io/Application.h"
 #include "engine/io/Log.h"
 
 namespace mvtest {
@@ -19,6 +20,7 @@ void PrepareLayerWorld();
 
 class WorldTest : public ::testing::Test {
  protected:
+  WorldTest();
   void SetUp() override;
   void TearDown() override;
 
@@ -40,6 +42,9 @@ class WorldTest : public ::testing::Test {
 
   std::filesystem::path dataDir;
   std::filesystem::path assetsDir;
+
+ private:
+  engine::PlatformInfo platform_;
 };
 
 }  // namespace mvtest

@@ -22,6 +22,7 @@
 #include "ui/IncomeMultiplierIndicator.h"
 #include "ui/LevelIndicator.h"
 #include "ui/Modals/BonusLevelUpModal.h"
+#include "ui/Modals/DecorModal.h"
 #include "ui/MoneyIndicator.h"
 #include "ui/MoneySoftFlowIndicator.h"
 #include "ui/NumberIndicator.h"
@@ -245,17 +246,22 @@ TEST_F(HudIndicatorsTest, TheBuildingBadgeCountsDecorationsDueAndADecorationDial
   GameProgress().OwnDecor(building->Name(), 0);
   buildTo(thresholds[1] + 0.01f);
   const int more = indicator->MissedActionsCount();
-  UI::BuildingProgressIndicator::RaiseDecorModalShown();
+  // The dialog opened from elsewhere than the indicator (the collection opens it so).
+  UI::Modals::DecorModal* dialog = UI::Modals::DecorModal::Show(building);
+  ASSERT_NE(dialog, nullptr);
   Frames(30);
   EXPECT_TRUE(indicator->DismissActions());
   EXPECT_EQ(BadgeOf("BuildingProgress"), "");
+  dialog->Hide();
+  Frames(60);
+  ASSERT_TRUE(Common::UI::Modal<>::Stack().empty());
   GameProgress().OwnDecor(building->Name(), 1);
   EXPECT_EQ(indicator->MissedActionsCount(), more - 1);
   EXPECT_FALSE(indicator->DismissActions());
   Frames(30);
   EXPECT_EQ(BadgeOf("BuildingProgress"), more - 1 > 0 ? std::to_string(more - 1) : std::string());
-  // So does a new focus.
-  UI::BuildingProgressIndicator::RaiseDecorModalShown();
+  // So does a new focus. The HUD's decorations button opens the dialog too.
+  Shell()->ShowDecorModal();
   EXPECT_TRUE(indicator->DismissActions());
   Gameplay::GameplayCamera::Instance()->SetFocusedBuilding(building);
   indicator->OnBuildingFocused(building);

@@ -17,6 +17,7 @@
 #include "tests/support/BackendSettings.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/ui/SavedBonusHooks.h"
 #include "tests/ui/ScriptedAds.h"
 #include "ui/Modals/BonusLevelUpModal.h"
 #include "ui/Modals/BonusNewBuildingModal.h"
@@ -35,6 +36,7 @@ using mvtest::ScriptedAds;
 // controller; the game's own advert door unless a test registers the scripted one.
 class RewardDialogsTest : public mvtest::ScreenTest {
  protected:
+  mvtest::SavedBonusHooks savedHooks_;  // before SetUp, after TearDown
   void SetUp() override {
     ScreenTest::SetUp();
     engine::Assets::SetRoot(MV_SOURCE_ASSETS);
@@ -54,7 +56,6 @@ class RewardDialogsTest : public mvtest::ScreenTest {
     Step();
   }
   void TearDown() override {
-    UI::Modals::BonusHooks::Get() = {};
     Common::AdsWrapperLocator::Unregister(&ads);
     engine::Http::Shutdown();
     ScreenTest::TearDown();

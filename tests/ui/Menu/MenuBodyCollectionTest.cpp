@@ -14,6 +14,7 @@
 #include "gameplay/IncomeController.h"
 #include "tests/foundation/RecordedGameAnalytics.h"
 #include "tests/ui/GameScreenWorld.h"
+#include "tests/ui/SavedBonusHooks.h"
 #include "tests/ui/ScriptedAds.h"
 #include "ui/Menu/MenuItemBuilding.h"
 #include "ui/Menu/MenuTab.h"
@@ -33,12 +34,12 @@ using Action = MenuItemBuilding::callback;
 // door scripted and the shop and hard-spend doors recorded.
 class MenuBodyCollectionTest : public mvtest::GameScreenWorld {
  protected:
+  mvtest::SavedBonusHooks savedHooks_;  // before SetUp, after TearDown
   void SetUp() override {
     GameScreenWorld::SetUp();
     UI::Modals::BonusHooks::Get().shop = [this](Data::BoostType section) { shops.push_back(section); };
   }
   void TearDown() override {
-    UI::Modals::BonusHooks::Get() = {};
     Common::AdsWrapperLocator::Unregister(&ads);
     GameScreenWorld::TearDown();
   }

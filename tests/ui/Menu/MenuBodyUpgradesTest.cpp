@@ -17,6 +17,7 @@
 #include "foundation/Modal.h"
 #include "gameplay/IncomeController.h"
 #include "tests/ui/GameScreenWorld.h"
+#include "tests/ui/SavedBonusHooks.h"
 #include "tests/ui/ScriptedAds.h"
 #include "ui/Menu/MenuBodyRowUpgrade.h"
 #include "ui/Modals/BonusModal.h"
@@ -37,8 +38,6 @@ class MenuBodyUpgradesTest : public mvtest::GameScreenWorld {
     Boot();
   }
   void TearDown() override {
-    // The hooks are the process's: the shop's own opener comes back for the tests after this one.
-    UI::Modals::BonusHooks::Get() = savedHooks;
     Common::AdsWrapperLocator::Unregister(&ads);
     GameScreenWorld::TearDown();
   }
@@ -79,7 +78,7 @@ class MenuBodyUpgradesTest : public mvtest::GameScreenWorld {
 
   MenuBodyUpgrades* body = nullptr;
   mvtest::ScriptedAds ads;
-  UI::Modals::BonusHooks savedHooks = UI::Modals::BonusHooks::Get();
+  mvtest::SavedBonusHooks savedHooks_;
 };
 
 TEST_F(MenuBodyUpgradesTest, TheTabShowsTapIncomeAboveTheBankWithTheirLevels) {

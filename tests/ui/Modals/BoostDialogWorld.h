@@ -23,6 +23,7 @@
 #include "tests/support/BackendSettings.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/ui/SavedBonusHooks.h"
 #include "tests/ui/ScriptedAds.h"
 #include "ui/Modals/BonusModal.h"
 
@@ -30,6 +31,7 @@ namespace mvtest {
 
 class BoostDialogWorld : public ScreenTest {
  protected:
+  mvtest::SavedBonusHooks savedHooks_;  // before SetUp, after TearDown
   void SetUp() override {
     ScreenTest::SetUp();
     engine::Assets::SetRoot(MV_SOURCE_ASSETS);
@@ -44,7 +46,6 @@ class BoostDialogWorld : public ScreenTest {
     Common::AdsWrapperLocator::Register(&ads, engine::GameObject::Create("Ads"));
   }
   void TearDown() override {
-    UI::Modals::BonusHooks::Get() = {};
     analytics_.reset();
     Common::AdsWrapperLocator::Unregister(&ads);
     engine::Http::Shutdown();

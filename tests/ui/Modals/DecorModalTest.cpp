@@ -12,16 +12,17 @@
 
 #include "data/Balance.h"
 #include "data/Buildings.h"
-#include "foundation/IAdsWrapper.h"
 #include "engine/io/Settings.h"
+#include "foundation/IAdsWrapper.h"
 #include "foundation/Localizator.h"
-#include "foundation/NumberFormat.h"
 #include "foundation/Modal.h"
+#include "foundation/NumberFormat.h"
 #include "gameplay/Decorations.h"
 #include "gameplay/GameplayCamera.h"
 #include "gameplay/Swarm.h"
 #include "tests/foundation/RecordedGameAnalytics.h"
 #include "tests/ui/GameScreenWorld.h"
+#include "tests/ui/SavedBonusHooks.h"
 #include "ui/Modals/BonusModal.h"
 
 namespace {
@@ -63,13 +64,13 @@ class Adverts final : public Common::IAdsWrapper {
 
 class DecorModalTest : public mvtest::GameScreenWorld {
  protected:
+  mvtest::SavedBonusHooks savedHooks_;  // before SetUp, after TearDown
   void SetUp() override {
     GameScreenWorld::SetUp();
     UI::Modals::BonusHooks::Get().shop = [this](Data::BoostType section) { shops.push_back(section); };
     Common::Localizator::SetLanguage(Common::SystemLanguage::English);
   }
   void TearDown() override {
-    UI::Modals::BonusHooks::Get() = {};
     Common::AdsWrapperLocator::Unregister(&ads);
     GameScreenWorld::TearDown();
   }
@@ -192,10 +193,11 @@ TEST_F(DecorModalTest, TheTextsShowTheBonusTheNeededCompletionTheCountAndTheInco
     const char* bonus;      // place 2, an income rate of 1.25
     const char* threshold;  // place 1, at half the steps
     const char* culture;
-    const char* title;      // place 2's look
+    const char* title;  // place 2's look
   };
-  const Case cases[] = {{Common::SystemLanguage::English, "+25%", "50%", "English", "glowing sky"},
-                        {Common::SystemLanguage::Russian, "+25\u00A0%", "50\u00A0%", "Russian", "сияние неба"}};
+  const Case cases[] = {
+      {Common::SystemLanguage::English, "+25%", "50%", "English", "glowing sky"},
+      {Common::SystemLanguage::Russian, "+25\u00A0%", "50\u00A0%", "Russian", "сияние неба"}};
   ASSERT_FLOAT_EQ(Data::Balance::Instance()->GetBuildingIncomeRate(2), 1.25f);
   for (const Case& c : cases) {
     // The device's culture writes the numbers; the game's language redraws the dialog.
