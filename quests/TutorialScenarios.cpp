@@ -13,6 +13,7 @@
 #include "foundation/Modal.h"
 #include "gameplay/BoostsController.h"
 #include "gameplay/Building.h"
+#include "gameplay/DailyBoostToken.h"
 #include "gameplay/GameplayController.h"
 #include "gameplay/GameplayView.h"
 #include "quests/RealEventsController.h"
@@ -21,6 +22,8 @@
 #include "ui/Menu/MenuBody.h"
 #include "ui/Menu/MenuBodyElements.h"
 #include "ui/Menu/MenuTab.h"
+#include "ui/Modals/BonusModal.h"
+#include "ui/Modals/DecorModal.h"
 #include "ui/RectResizer.h"
 #include "ui/UIController.h"
 
@@ -195,9 +198,9 @@ engine::Routine Tutorial::HowToUpgrade::Routine() {
     Dispose(pointer);
     if (!m) co_return;
     UI::Menu::MenuBody* body = m->GetBody(Tab::Upgrades);
-    engine::Transform* actions =
-        body ? body->transform()->Find(engine::Format(upgradeActionsPath, "ActiveIncome")) : nullptr;
-    pointer = MakePointer(actions, "the tap-income upgrade's buttons");
+    const std::string path = engine::Format(upgradeActionsPath, "ActiveIncome");
+    engine::Transform* actions = body ? body->transform()->Find(path) : nullptr;
+    pointer = MakePointer(actions, "the tap-income upgrade's buttons " + path);
     if (!pointer) break;
     pointer->ShowTap();
     co_await engine::WaitUntil{
@@ -215,6 +218,8 @@ engine::Routine Tutorial::HowToUpgrade::Routine() {
   co_await engine::WaitUntil{[m] { return !m || TabIsOn(m.get(), Tab::Elements); }};
   Dispose(back);
 }
+
+void Tutorial::HowToUpgrade::Fields(engine::FieldVisitor& v) { v("upgradeActionsPath", upgradeActionsPath); }
 
 void Tutorial::HowToUpgrade::Finally() {
   UI::Menu::Menu* m = menu();
@@ -237,26 +242,22 @@ std::vector<engine::GameObject*> Tutorial::HowToDecorate::GetBotherObjects() {
   return {};
 }
 
-Common::UI::IModal* Tutorial::HowToDecorate::OpenDecorModal() {
+UI::Modals::DecorModal* Tutorial::HowToDecorate::OpenDecorModal() {
   for (Common::UI::IModal* dialog : Common::UI::Modal<>::Stack())
-    if (dialog && dialog->Self() && dialog->Self()->GetType().shortName == decorModalType) return dialog;
+    if (auto* decor = dialog ? dynamic_cast<UI::Modals::DecorModal*>(dialog->Self()) : nullptr) return decor;
   return nullptr;
 }
 
-engine::GameObject* Tutorial::HowToDecorate::FreeButton(Common::UI::IModal* dialog) {
-  if (!dialog || !dialog->Self()) return nullptr;
-  // The rows are the dialog's decoration items; the first one's button for a free decoration.
-  for (engine::Component* c :
-       dialog->Self()->gameObject()->GetComponentsInChildren<engine::Component>(true)) {
-    if (c->GetType().shortName != decorItemType) continue;
-    engine::Transform* own = c->transform()->Find("OwnForFree");
-    if (!own) return nullptr;
-    auto* button = own->gameObject()->GetComponent<engine::Selectable>();
-    if (!own->gameObject()->activeInHierarchy() || !button || !button->IsInteractable()) return nullptr;
-    return own->gameObject();
-  }
+engine::Button* Tutorial::HowToDecorate::FreeButton(UI::Modals::DecorModal* dialog) {
+  if (!dialog) return nullptr;
+  // The special place leads the rows and is never free: the first row that offers one for free.
+  for (UI::Modals::DecorItem* row : dialog->gameObject()->GetComponentsInChildren<UI::Modals::DecorItem>())
+    if (engine::Button* free = row->OwnForFree())
+      if (free->gameObject()->activeInHierarchy() && free->IsInteractable()) return free;
   return nullptr;
 }
+
+void Tutorial::HowToDecorate::Fields(engine::FieldVisitor& v) { v("pathDecorButton", pathDecorButton); }
 
 engine::Routine Tutorial::HowToDecorate::Routine() {
   if (OwnedBuildingsCount() > 1) co_return;
@@ -282,7 +283,10 @@ engine::Routine Tutorial::HowToDecorate::Routine() {
     Data::Progress* progress = Data::Progress::Instance();
     if (!building || (progress && progress->GetDecorCount(building->Name()) != 0)) {
       co_await WaitForUserInactive();
-      Warn("the rating dialog is missing");
+      if (UI::Modals::BonusHooks::Get().rateUs)
+        UI::Modals::BonusHooks::Get().rateUs(false);
+      else
+        Warn("the rating dialog is missing");
       co_return;
     }
     if (!decorRef) {
@@ -296,8 +300,7 @@ engine::Routine Tutorial::HowToDecorate::Routine() {
     pointer->ShowTap();
     co_await engine::WaitUntil{[building] { return !building || OpenDecorModal() != nullptr; }};
     Dispose(pointer);
-    Common::UI::IModal* decorModal = OpenDecorModal();
-    engine::GameObject* free = FreeButton(decorModal);
+    engine::Button* free = FreeButton(OpenDecorModal());
     if (!free) {
       // Nothing free to take: wait for the dialog to close before pointing at the button again.
       co_await engine::WaitWhile{[] { return OpenDecorModal() != nullptr; }};
@@ -375,7 +378,10 @@ bool Tutorial::HowToUseBooster::IsBoostHidden(Data::BoostType type) {
 
 void Tutorial::HowToUseRoulette::Finally() {
   HowToUseBooster::Finally();
-  Log("no daily boost token in this build");
+  // The day's roulette token that waited while the roulette was kept away.
+  if (Gameplay::DailyBoostToken::IsInstanced())
+    if (Gameplay::DailyBoostToken* token = Gameplay::DailyBoostToken::Instance())
+      token->ConsumeVacant(Data::BoostType::Roulette, false);
 }
 
 // ---------------------------------------------------------------- 8. MakingOffers

@@ -9,14 +9,15 @@
 
 #include "quests/Tutorial.h"
 
-namespace Common::UI {
-class IModal;
-}
 namespace Gameplay {
 class GameplayView;
 }
 namespace UI::Modals {
+class DecorModal;
 class TutorialModal;
+}  // namespace UI::Modals
+namespace engine {
+class Button;
 }
 
 namespace Quests {
@@ -61,7 +62,6 @@ class Tutorial::HowToEarn : public Tutorial::Scenario {
 class Tutorial::HowToUpgrade : public Tutorial::Scenario {
  public:
   static constexpr const char* questEntityId = "ActiveIncomeUpgradesCount";
-  static constexpr const char* upgradeActionsPath = "Viewport/Content/{0}/Actions";
   const char* Name() const override { return "HowToUpgrade"; }
   bool Teaches() const override { return true; }
   bool IsStartable() override;
@@ -69,14 +69,17 @@ class Tutorial::HowToUpgrade : public Tutorial::Scenario {
   std::vector<engine::GameObject*> GetBotherObjects() override;
   engine::Routine Routine() override;
   void Finally() override;
+  // "upgradeActionsPath".
+  void Fields(engine::FieldVisitor& v) override;
+
+  // The tap-income row's buttons under the upgrades body, {0} the upgrade's name; the scene sets the path
+  // of its own layout.
+  std::string upgradeActionsPath = "Viewport/Content/{0}/Actions";
 };
 
 class Tutorial::HowToDecorate : public Tutorial::Scenario {
  public:
   static constexpr const char* questEntityId = "BuildingDecorCount";
-  static constexpr const char* pathDecorButton = "/UI/GameplayView/Decor";
-  static constexpr const char* decorModalType = "DecorModal";
-  static constexpr const char* decorItemType = "DecorItem";
   static constexpr float pauseAfterDecoration = 3.5f;
   const char* Name() const override { return "HowToDecorate"; }
   bool Teaches() const override { return true; }
@@ -85,11 +88,17 @@ class Tutorial::HowToDecorate : public Tutorial::Scenario {
   std::vector<engine::GameObject*> GetBotherObjects() override;
   engine::Routine Routine() override;
   void Finally() override;
+  // "pathDecorButton".
+  void Fields(engine::FieldVisitor& v) override;
 
   // The decoration dialog on the dialog stack, or null.
-  static Common::UI::IModal* OpenDecorModal();
-  // The free button of the dialog's first decoration row, when it is active and can be pressed.
-  static engine::GameObject* FreeButton(Common::UI::IModal* dialog);
+  static UI::Modals::DecorModal* OpenDecorModal();
+  // The first free button among the dialog's rows, in the order they show, that is active and can be
+  // pressed; null when there is none.
+  static engine::Button* FreeButton(UI::Modals::DecorModal* dialog);
+
+  // The decorations button; the scene sets where its layout has it.
+  std::string pathDecorButton = "/UI/GameplayView/Decor";
 };
 
 class Tutorial::HowToUseBooster : public Tutorial::Scenario {

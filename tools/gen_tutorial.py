@@ -96,12 +96,15 @@ def clip(length, keys, wrap):
             "curves": [curve("scale.x"), curve("scale.y")]}
 
 
-# The first building, where tapping the tower is taught; the look-through toggle sits in the menu's top bar.
+# The first building, where tapping the tower is taught; the look-through toggle sits in the menu's top bar,
+# the decorations button on the canvas under the boost buttons, and an upgrade row's soft-money button is
+# its action at the levels the lesson teaches.
 TUTORIAL = {"name": "Tutorial", "components": [{
     "type": "Quests.Tutorial", "optOut": False, "pointerTemplate": "UI/Hints/PointerHint",
     "progressBubble": "UI/Hints/ProgressBubble", "obscureTogglePath": "/UI/Menu/TopBar/LookThrough",
-    "howToBuild": {}, "howToEarn": {"buildingName": "towerbase", "moneySoftThreshold": 10}, "howToUpgrade": {},
-    "howToDecorate": {}, "howToUseIncomeRate": {"finalizableBuildingCount": 1},
+    "howToBuild": {}, "howToEarn": {"buildingName": "towerbase", "moneySoftThreshold": 10},
+    "howToUpgrade": {"upgradeActionsPath": "Items/{0}/BuySoft"},
+    "howToDecorate": {"pathDecorButton": "/UI/DecorButton"}, "howToUseIncomeRate": {"finalizableBuildingCount": 1},
     "howToUseMoneySoft": {"finalizableBuildingCount": 1}, "howToUseRoulette": {"finalizableBuildingCount": 1},
     "makingOffers": {}}]}
 

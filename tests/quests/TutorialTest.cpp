@@ -5,16 +5,21 @@
 // what it knows of quests comes from the saved progress.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/Buildings.h"
 #include "engine/core/Resources.h"
+#include "engine/io/Json.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
+#include "engine/util/Format.h"
 #include "foundation/AnalyticsValue.h"
 #include "foundation/IKelvorin.h"
 #include "foundation/KelvorinLocator.h"
@@ -27,7 +32,10 @@
 #include "quests/TutorialModal.h"
 #include "quests/TutorialScenarios.h"
 #include "tests/ui/GameScreenWorld.h"
+#include "ui/Menu/MenuBody.h"
 #include "ui/Menu/MenuTab.h"
+#include "ui/Modals/BonusModal.h"
+#include "ui/Modals/DecorModal.h"
 
 namespace {
 
@@ -103,13 +111,40 @@ class TutorialTest : public mvtest::GameScreenWorld {
     for (const char* n : kNames) engine::PlayerPrefs::DeleteKey(std::string("tutor_") + n);
     return quests;
   }
-  // The tutorial with the game scene's settings, and `extra` fields of the test's own.
-  Tutorial* MakeTutorial(const std::string& extra = "", const std::string& earnIn = "towerbase") {
-    engine::Resources::AddMemory("Tests/Tutorial.json", R"({"gameObject": {"name": "Tutorial", "components": [
-        {"type": "Quests.Tutorial", "pointerTemplate": "UI/Hints/PointerHint",
-         "obscureTogglePath": "/UI/Menu/TopBar/LookThrough",
-         "howToEarn": {"buildingName": ")" + earnIn + R"(", "moneySoftThreshold": 10})" +
-                                                            extra + "}]}}");
+  // Copies the members of `from` into `to`, objects member by member.
+  static void Merge(engine::JsonValue& to, const engine::JsonValue& from, engine::JsonAllocator& a) {
+    for (auto m = from.MemberBegin(); m != from.MemberEnd(); ++m) {
+      auto at = to.FindMember(m->name);
+      if (at != to.MemberEnd() && at->value.IsObject() && m->value.IsObject())
+        Merge(at->value, m->value, a);
+      else if (at != to.MemberEnd())
+        at->value.CopyFrom(m->value, a);
+      else
+        to.AddMember(engine::JsonValue(m->name, a), engine::JsonValue(m->value, a), a);
+    }
+  }
+  // The tutorial as the game scene has it, with the settings of `overrides` (a JSON object) in place of its
+  // own.
+  Tutorial* MakeTutorial(const std::string& overrides = "{}") {
+    std::ifstream in(std::string(MV_SOURCE_ASSETS) + "/Scenes/Game.json", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    engine::JsonDocument scene, extra;
+    if (!engine::Json::Parse(text.str(), scene) || !engine::Json::Parse(overrides, extra)) {
+      ADD_FAILURE() << "the game scene or the overrides do not parse";
+      return nullptr;
+    }
+    engine::JsonValue* object = nullptr;
+    if (scene.HasMember("objects") && scene["objects"].IsArray())
+      for (auto& o : scene["objects"].GetArray())
+        if (o.IsObject() && engine::Json::GetString(o, "name") == "Tutorial") object = &o;
+    if (!object || !(*object)["components"].IsArray() || (*object)["components"].Empty()) {
+      ADD_FAILURE() << "the game scene has no tutorial";
+      return nullptr;
+    }
+    Merge((*object)["components"][0], extra, scene.GetAllocator());
+    engine::Resources::AddMemory("Tests/Tutorial.json",
+                                 R"({"gameObject": )" + engine::Json::Write(*object) + "}");
     engine::GameObject* go =
         engine::Instantiate(engine::Resources::Load<engine::GameObject>("Tests/Tutorial"));
     Tutorial* tutorial = go ? go->GetComponent<Tutorial>() : nullptr;
@@ -203,7 +238,7 @@ TEST_F(TutorialTest, AnOptedOutTutorialGoesAndLeavesNoBoostHidden) {
   Table({});
   ASSERT_TRUE(Start());
   Usage(Data::BoostType::Roulette)->SetUsageTime(Common::Pledge::Ads, Booster::hiddenTime);
-  engine::Ref<Tutorial> tutorial(MakeTutorial(R"(, "optOut": true)"));
+  engine::Ref<Tutorial> tutorial(MakeTutorial(R"({"optOut": true})"));
   Step();
   EXPECT_FALSE(tutorial);
   EXPECT_FALSE(Booster::IsBoostHidden(Data::BoostType::Roulette));
@@ -243,7 +278,7 @@ TEST_F(TutorialTest, TutorFinishedIsSentOnlyForScriptsThatRan) {
   Kelvorin::KelvorinLocator::Register(&kit, engine::GameObject::Create("Kit"));
   FinishedAllBut({"HowToUseIncomeRate", "HowToUseMoneySoft"});
   // The soft-money boost counts as done for anyone owning a building: finished before it starts.
-  Tutorial* tutorial = MakeTutorial(R"(, "howToUseMoneySoft": {"finalizableBuildingCount": 0})");
+  Tutorial* tutorial = MakeTutorial(R"({"howToUseMoneySoft": {"finalizableBuildingCount": 0}})");
   EXPECT_EQ(LogCount("Quests.Tutorial+HowToUseMoneySoft: Finished until start"), 1);
   ASSERT_TRUE(StepUntil([&] { return IsFinished("HowToUseIncomeRate"); }, 30));
   Step();
@@ -283,7 +318,7 @@ TEST_F(TutorialTest, HowToEarnOutsideItsBuildingFinishesAtOnce) {
   Table({Row("steps", "BuildingStepsCount")});
   ASSERT_TRUE(Start());
   FinishedAllBut({"HowToEarn"});
-  MakeTutorial("", "elsewhere");
+  MakeTutorial(R"({"howToEarn": {"buildingName": "elsewhere"}})");
   ASSERT_TRUE(StepUntil([&] { return IsFinished("HowToEarn"); }, 30));
   EXPECT_EQ(LogCount("Quests.Tutorial+HowToEarn: Finish"), 1);
   EXPECT_TRUE(Pointers().empty());
@@ -375,6 +410,12 @@ TEST_F(TutorialTest, ThePlacesAndTemplatesTheScenariosUseAreInTheGame) {
     ASSERT_NE(GameMenu()->GetTab(type), nullptr) << UI::Menu::Menu::TabTypeName(type);
     EXPECT_EQ(GameMenu()->GetTab(type)->gameObject()->name(), UI::Menu::Menu::TabTypeName(type));
   }
+  auto* decorate = static_cast<Tutorial::HowToDecorate*>(Scenario(tutorial, "HowToDecorate"));
+  EXPECT_NE(Tutorial::Scenario::Get<engine::Button>(decorate->pathDecorButton), nullptr)
+      << decorate->pathDecorButton;
+  auto* upgrade = static_cast<Tutorial::HowToUpgrade*>(Scenario(tutorial, "HowToUpgrade"));
+  const std::string actions = engine::Format(upgrade->upgradeActionsPath, "ActiveIncome");
+  EXPECT_NE(GameMenu()->GetBody(Tab::Upgrades)->transform()->Find(actions), nullptr) << actions;
   EXPECT_NE(tutorial->pointerTemplate(), nullptr);
   for (const char* dialog : {"HowToBuild", "HowToDecorate"}) {
     auto* tmpl = engine::Resources::Load<engine::GameObject>(std::string("UI/Modals/Tutorial/") + dialog);
@@ -388,21 +429,128 @@ TEST_F(TutorialTest, ThePlacesAndTemplatesTheScenariosUseAreInTheGame) {
   EXPECT_EQ(LogCount(engine::LogLevel::Error, ""), 0);
 }
 
-TEST_F(TutorialTest, AMissingDecorationsButtonEndsTheLessonWithAWarningAndItsDialogClosed) {
-  Table({Row("decor", "BuildingDecorCount")});
-  ASSERT_TRUE(Start());
-  FinishedAllBut({"HowToDecorate", "MakingOffers"});
-  GameProgress().SetMoney(Common::Currency::Soft, 1e30);
-  // A quarter of the first building: the lesson's moment.
-  Gameplay::Building* building = Gameplay::GameplayController::Instance()->CurrentBuilding();
-  for (auto* row : ElementsBody()->Rows()) {
-    Data::Element* element = row->element();
-    const int steps = Data::Buildings::Instance()->Find(building->Name())->Find(element)->stepsCount;
-    building->AddSteps(element, steps, false, true);
-    if (building->CompleteProgress() >= 0.25f) break;
+// The decorating lesson: the first building past its first completion threshold, so a free place waits.
+class TutorialDecorTest : public TutorialTest {
+ protected:
+  void SetUp() override {
+    TutorialTest::SetUp();
+    // The rating dialog lives with the services; here its opener counts.
+    savedRateUs_ = UI::Modals::BonusHooks::Get().rateUs;
+    UI::Modals::BonusHooks::Get().rateUs = [this](bool) { ++ratings; };
   }
-  ASSERT_GE(building->CompleteProgress(), 0.25f);
+  void TearDown() override {
+    UI::Modals::BonusHooks::Get().rateUs = savedRateUs_;
+    TutorialTest::TearDown();
+  }
+  // The lesson's moment: whole elements of the first building bought until a quarter of it stands.
+  Gameplay::Building* StartAtAQuarter() {
+    Table({Row("decor", "BuildingDecorCount")});
+    if (!Start()) return nullptr;
+    FinishedAllBut({"HowToDecorate", "MakingOffers"});
+    GameProgress().SetMoney(Common::Currency::Soft, 1e30);
+    Gameplay::Building* building = Gameplay::GameplayController::Instance()->CurrentBuilding();
+    for (auto* row : ElementsBody()->Rows()) {
+      Data::Element* element = row->element();
+      const int steps = Data::Buildings::Instance()->Find(building->Name())->Find(element)->stepsCount;
+      building->AddSteps(element, steps, false, true);
+      if (building->CompleteProgress() >= 0.25f) break;
+    }
+    EXPECT_GE(building->CompleteProgress(), 0.25f);
+    return building;
+  }
+  static UI::Modals::TutorialModal* LessonDialog() {
+    return engine::FindObjectOfType<UI::Modals::TutorialModal>();
+  }
+  // The hand that is shown and still pointing (not shrinking away), or null.
+  static Common::UI::PointerHint* Shown() {
+    for (Common::UI::PointerHint* p : Pointers())
+      if (!p->IsDisposed()) return p;
+    return nullptr;
+  }
+  // Taps where the shown hand's tip is, once the first hit there is `meant` or inside it.
+  bool TapThePointer(const engine::GameObject* meant) {
+    Common::UI::PointerHint* hand = Shown();
+    if (!hand || !meant) return false;
+    const engine::Vector3 tip = hand->transform()->position();
+    const std::vector<engine::GameObject*> hits = Hits({tip.x, tip.y});
+    if (hits.empty() || !hits.front()->transform()->IsChildOf(meant->transform())) {
+      ADD_FAILURE() << "the hand shows " << (hits.empty() ? "nothing" : hits.front()->name()) << ", not "
+                    << meant->name();
+      return false;
+    }
+    Tap({tip.x, tip.y});
+    return true;
+  }
+  int ratings = 0;
+
+ private:
+  std::function<void(bool)> savedRateUs_;
+};
+
+TEST_F(TutorialDecorTest, WithItsDialogClosedFirstTheLessonRevealsTheButtonAndLeadsToAFreeDecoration) {
+  Gameplay::Building* building = StartAtAQuarter();
+  ASSERT_TRUE(building);
+  engine::GameObject* decor = Find("DecorButton");
+  ASSERT_TRUE(decor);
   MakeTutorial();
+  ASSERT_TRUE(StepUntil([&] { return LessonDialog() != nullptr; }, 60));
+  EXPECT_EQ(Scale(decor), 0.f);  // kept away while the lesson's dialog is up
+  Frames(40);
+  ASSERT_TRUE(Tap(LessonDialog()->selectables().front()->gameObject()));
+  // No decoration dialog was opened: the button comes back and the hand points at it.
+  ASSERT_TRUE(StepUntil([&] { return Shown() && !Shown()->IsAppearing(); }, 60));
+  EXPECT_EQ(Scale(decor), 1.f);
+  EXPECT_EQ(Shown()->transform()->parent(), decor->transform());
+  EXPECT_EQ(LessonDialog(), nullptr);
+  ASSERT_TRUE(TapThePointer(decor));
+  ASSERT_TRUE(StepUntil([&] { return Tutorial::HowToDecorate::OpenDecorModal() != nullptr; }, 30));
+  // In the dialog the hand points at the first free place, below the special one that leads the rows.
+  ASSERT_TRUE(StepUntil([&] { return Shown() && !Shown()->IsAppearing(); }, 60));
+  engine::Button* free = Tutorial::HowToDecorate::FreeButton(Tutorial::HowToDecorate::OpenDecorModal());
+  ASSERT_TRUE(free);
+  EXPECT_EQ(Shown()->transform()->parent(), free->transform());
+  const auto rows = Tutorial::HowToDecorate::OpenDecorModal()
+                        ->gameObject()
+                        ->GetComponentsInChildren<UI::Modals::DecorItem>();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_NE(rows.front()->Pledge(), Common::Pledge::Free);
+  ASSERT_TRUE(TapThePointer(free->gameObject()));
+  // The star lands, the place is the building's, and after a pause the rating dialog is asked for.
+  ASSERT_TRUE(StepUntil([&] { return IsFinished("HowToDecorate"); }, 600));
+  EXPECT_EQ(GameProgress().GetDecorCount(building->Name()), 1);
+  EXPECT_EQ(ratings, 1);
+  EXPECT_EQ(Scale(decor), 1.f);
+  Frames(20);
+  EXPECT_TRUE(Pointers().empty());
+  EXPECT_EQ(LogCount(engine::LogLevel::Warning, "Quests.Tutorial"), 0);
+}
+
+TEST_F(TutorialDecorTest, ADecorationDialogWithNothingFreeIsWaitedOutBeforeTheHandPointsAgain) {
+  ASSERT_TRUE(StartAtAQuarter());
+  engine::GameObject* decor = Find("DecorButton");
+  ASSERT_TRUE(decor);
+  MakeTutorial();
+  ASSERT_TRUE(StepUntil([&] { return LessonDialog() != nullptr; }, 60));
+  // A decoration dialog of a building not built yet, where nothing is free, opens over the lesson.
+  const Data::Buildings::BuildingInfo* other = Data::Buildings::Instance()->Find(CatalogueNames(2).at(1));
+  ASSERT_TRUE(UI::Modals::DecorModal::Show(other));
+  ASSERT_TRUE(StepUntil([&] { return LessonDialog() == nullptr; }, 60));
+  Frames(30);  // the hand made for the button has shrunk away
+  for (int frame = 0; frame < 90; ++frame) {
+    ASSERT_TRUE(Pointers().empty()) << "frame " << frame;
+    Step();
+  }
+  EXPECT_FALSE(IsFinished("HowToDecorate"));
+  Back();
+  ASSERT_TRUE(StepUntil([&] { return Tutorial::HowToDecorate::OpenDecorModal() == nullptr; }, 60));
+  ASSERT_TRUE(StepUntil([&] { return Shown() != nullptr; }, 30));
+  EXPECT_EQ(Shown()->transform()->parent(), decor->transform());
+  EXPECT_EQ(Pointers().size(), 1u);
+}
+
+TEST_F(TutorialDecorTest, AMissingDecorationsButtonEndsTheLessonWithAWarningAndItsDialogClosed) {
+  ASSERT_TRUE(StartAtAQuarter());
+  MakeTutorial(R"({"howToDecorate": {"pathDecorButton": "/UI/GameplayView/Decor"}})");
   ASSERT_TRUE(
       StepUntil([&] { return engine::FindObjectOfType<UI::Modals::TutorialModal>() != nullptr; }, 60));
   engine::FindObjectOfType<UI::Modals::TutorialModal>()->Hide();
