@@ -1,7 +1,8 @@
 // The game analytics in whole-game runs from a fresh data folder, played through the one input feed on
 // virtual time, against the stand-in server's analytics collector: what the first run sends once the
-// player has built, upgraded, levelled up and completed a quest; the second run's session; and a run that
-// resolves conflicting copies, whose game scene reloads, still counting one run.
+// player has built, upgraded, levelled up, completed a quest, ended the last lesson and tapped an offer;
+// the second run's session; and a run that resolves conflicting copies, whose game scene reloads, still
+// counting one run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "tests/app/GamePlayWorld.h"
 #include "tests/support/BackendSettings.h"
 #include "ui/Modals/ProgressConflictModal.h"
+#include "ui/Offers/GameplayOfferButton.h"
 
 namespace {
 
@@ -95,6 +97,10 @@ class AnalyticsRunTest : public mvtest::GamePlayWorld {
     for (const auto& r : held)
       if (r.kind == "user_property" && r.name == name) out.push_back(r.properties);
     return out;
+  }
+  template <class T> static T* ScriptedPlayerFind(const std::string& path) {
+    engine::GameObject* go = App::ScriptedPlayer::Find(path);
+    return go ? go->GetComponent<T>() : nullptr;
   }
   // The events held, for a failure's message.
   static std::string Names(const std::vector<Record>& held) {
@@ -163,6 +169,13 @@ TEST_F(AnalyticsRunTest, TheFirstRunSendsItsSessionBuildingsUpgradeLevelAndQuest
   ASSERT_TRUE(CloseDialogs(player));
   ASSERT_TRUE(Play(player, "wait 8s"));
   EXPECT_EQ(GameProgress().LevelUp(), level + 1);
+
+  // The starter pack promoted (a later building or the cheats start it): its HUD button tapped once.
+  auto* offer = ScriptedPlayerFind<UI::GameplayOfferButton>("StarterOffer");
+  ASSERT_TRUE(offer && offer->Product());
+  offer->Product()->StartPromo();
+  ASSERT_TRUE(Play(player, "wait-for StarterOffer/Button 5s\nwait 500ms\ntap StarterOffer/Button\nwait 1s"));
+  ASSERT_TRUE(CloseDialogs(player));
   Send();
 
   const std::vector<Record> held = Product();
@@ -185,6 +198,9 @@ TEST_F(AnalyticsRunTest, TheFirstRunSendsItsSessionBuildingsUpgradeLevelAndQuest
   const auto attribution = collector_->Held("attribution", device);
   EXPECT_FALSE(Events(attribution, "el_complete").empty());
   EXPECT_EQ(Events(attribution, "floor_complete").size(), 1u);
+  // The offer's click, straight from the client.
+  const std::string click = "offer_" + offer->ProductId() + "_click";
+  EXPECT_EQ(Values(held, click), std::vector<std::string>{"{\"" + click + "\":1}"});
   // The tutorial's last lesson ended with the building: the property turned true, and the lesson's own event.
   EXPECT_EQ(Events(held, "TutorFinished"), std::vector<std::string>{R"({"Scenario":"MakingOffers"})"});
   EXPECT_EQ(Values(held, "tutorial_finished"),
