@@ -10,15 +10,7 @@
 namespace Gameplay {
 
 namespace {
-std::unique_ptr<VibratorBase>& Active() {
-  static std::unique_ptr<VibratorBase> active;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { Active().reset(); });
-    return true;
-  }();
-  (void)registered;
-  return active;
-}
+std::unique_ptr<VibratorBase>& Active() { return engine::WorldValue<std::unique_ptr<VibratorBase>>(); }
 }  // namespace
 
 VibratorBase* Vibrator::ActiveVibrator() {

@@ -7,15 +7,7 @@
 namespace Platform {
 
 namespace {
-std::unique_ptr<AudioService>& Service() {
-  static std::unique_ptr<AudioService> service;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { Service().reset(); });
-    return true;
-  }();
-  (void)registered;
-  return service;
-}
+std::unique_ptr<AudioService>& Service() { return engine::WorldValue<std::unique_ptr<AudioService>>(); }
 }  // namespace
 
 AudioService* AudioService::Get() { return Service().get(); }

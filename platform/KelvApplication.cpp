@@ -19,15 +19,7 @@ struct NativeState {
   std::vector<KelvApplication::InitCall> inits;
 };
 
-NativeState& State() {
-  static NativeState s;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { State() = NativeState{}; });
-    return true;
-  }();
-  (void)registered;
-  return s;
-}
+NativeState& State() { return engine::WorldValue<NativeState>(); }
 
 std::string StorePath() {
   return engine::Files::Combine(engine::Files::DataPath(), KelvApplication::kStoreFile);

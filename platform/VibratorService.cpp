@@ -7,15 +7,7 @@
 namespace Platform {
 
 namespace {
-std::unique_ptr<VibratorService>& Service() {
-  static std::unique_ptr<VibratorService> service;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { Service().reset(); });
-    return true;
-  }();
-  (void)registered;
-  return service;
-}
+std::unique_ptr<VibratorService>& Service() { return engine::WorldValue<std::unique_ptr<VibratorService>>(); }
 }  // namespace
 
 VibratorService* VibratorService::Get() { return Service().get(); }

@@ -10,15 +10,7 @@
 
 namespace UI::Modals {
 namespace {
-engine::Ref<QuestRewardModal>& Single() {
-  static engine::Ref<QuestRewardModal> instance;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { Single() = nullptr; });
-    return true;
-  }();
-  (void)registered;
-  return instance;
-}
+engine::Ref<QuestRewardModal>& Single() { return engine::WorldValue<engine::Ref<QuestRewardModal>>(); }
 }  // namespace
 
 QuestRewardModal* QuestRewardModal::Instance() { return Single().get(); }

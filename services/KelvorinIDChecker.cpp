@@ -14,15 +14,7 @@ struct CheckerState {
   bool errorLogged = false;
 };
 
-CheckerState& State() {
-  static CheckerState s;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { State() = CheckerState{}; });
-    return true;
-  }();
-  (void)registered;
-  return s;
-}
+CheckerState& State() { return engine::WorldValue<CheckerState>(); }
 
 std::string TrimSpaces(const std::string& text) {
   size_t b = text.find_first_not_of(' ');

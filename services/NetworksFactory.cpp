@@ -15,15 +15,7 @@ struct Adapters {
   std::shared_ptr<DummyNetwork> dummy;
 };
 
-Adapters& State() {
-  static Adapters a;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { State() = Adapters{}; });
-    return true;
-  }();
-  (void)registered;
-  return a;
-}
+Adapters& State() { return engine::WorldValue<Adapters>(); }
 }  // namespace
 
 NetworkSingleton* NetworksFactory::GetDummy() {

@@ -16,15 +16,7 @@ struct Queues {
   std::vector<AnalyticsNetwork> analytics, delayed;
 };
 
-Queues& State() {
-  static Queues q;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { State() = Queues{}; });
-    return true;
-  }();
-  (void)registered;
-  return q;
-}
+Queues& State() { return engine::WorldValue<Queues>(); }
 
 const std::map<SettingsSDK::AdTypes, std::vector<AdNetwork>>& PreferencesAdsSdks() {
   static const std::map<SettingsSDK::AdTypes, std::vector<AdNetwork>> prefs = {

@@ -7,15 +7,7 @@ namespace UI {
 
 namespace {
 // The surviving bar; reset with the world.
-engine::Ref<Loading>& Current() {
-  static engine::Ref<Loading> current;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { Current().reset(); });
-    return true;
-  }();
-  (void)registered;
-  return current;
-}
+engine::Ref<Loading>& Current() { return engine::WorldValue<engine::Ref<Loading>>(); }
 }  // namespace
 
 void Loading::Awake() {

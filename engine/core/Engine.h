@@ -1,11 +1,13 @@
 // The frame loop. One frame, in order: the input feed applied; timers and the main-thread queue (task
 // continuations, callbacks from other threads); fixed steps; Start of new behaviours; the event system
 // (pointer events); Update; routines; delayed calls; clip players; tweens and LateUpdate; particle
-// systems; audio (mixer blends, sources, the device); canvases (screen fit, layout); end-of-frame waits; deferred destroys; scene loading; the quit
-// sequence.
+// systems; audio (mixer blends, sources, the device); canvases (screen fit, layout); end-of-frame waits;
+// deferred destroys; scene loading; the quit sequence.
 #pragma once
 #include <functional>
 #include <string>
+
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -33,5 +35,18 @@ class Engine {
   // Statics of higher layers (singleton instances, readiness sets) register how to reset themselves.
   static void AddResetHook(std::function<void()> hook);
 };
+
+// A value kept for the life of one world (the one open dialog of a kind, a service stand-in, a table of
+// state): the engine's reset puts it back to T{}, so a new world never meets the last one's. One per type
+// and tag.
+template <class T, class Tag = void> T& WorldValue() {
+  static T value{};
+  static const bool registered = [] {
+    Engine::AddResetHook([] { value = T{}; });
+    return true;
+  }();
+  (void)registered;
+  return value;
+}
 
 }  // namespace engine

@@ -3,8 +3,6 @@
 // income; the collector of the stand-in server holds the advert's revenue from every started service.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
 
 #include "engine/io/Application.h"
@@ -13,13 +11,9 @@
 #include "foundation/IAdsWrapper.h"
 #include "gameplay/BoostsController.h"
 #include "gameplay/IncomeController.h"
-#include "platform/AnalyticsClient.h"
-#include "platform/AppAnalyticsClient.h"
 #include "platform/ProductAnalyticsClient.h"
-#include "server/AnalyticsCollector.h"
-#include "server/ServerApp.h"
 #include "tests/app/AdvertWorld.h"
-#include "tests/support/LoopbackServer.h"
+#include "tests/support/CollectorServer.h"
 
 namespace {
 
@@ -28,52 +22,22 @@ class AdvertBoostRunTest : public mvtest::AdvertWorld {
   // The stand-in server with its analytics collector and a time server that answers the virtual clock.
   void SetUp() override {
     AdvertWorld::SetUp();
-    mirthvale::server::ServerOptions options;
-    options.certFile = cert_.CertFile();
-    options.keyFile = cert_.KeyFile();
-    server_ = std::make_unique<mirthvale::server::Server>(options);
-    server_->Routes().Get("/timestamp.php", [](const httplib::Request&, httplib::Response& res) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%.3f", engine::Clock::UtcNow());
-      res.set_content(text, "text/plain");
-    });
-    collector_ = std::make_unique<mirthvale::server::AnalyticsCollector>(
-        *server_, mirthvale::server::CollectorOptions{":memory:", kKeys});
-    ASSERT_GT(server_->Start(), 0);
-    engine::Http::SetCaFile(cert_.CertFile());
-    engine::Settings::Set("TimeServerUrl", server_->Url("/timestamp.php"));
-    engine::Settings::Set(Platform::AnalyticsClient::settingCollectorUrl, server_->Url(""));
-    engine::Settings::Set(Platform::AppAnalyticsClient::settingKey, "app-key");
-    engine::Settings::Set(
-        "KelvorinIdSettingsJson",
-        R"({"params": {"amplitude": "amp-key", "appsflyer_key": "af-app", "appsflyer_dev": "af-dev",
-                              "facebook_app_id": "fb-app", "admob_interstitial_main": "unit-i",
-                              "admob_rewarded_main": "unit-r"}})");
+    server_ = std::make_unique<mvtest::CollectorServer>(mvtest::CollectorServer::Options{.tls = true});
+    server_->Use(R"("admob_interstitial_main": "unit-i", "admob_rewarded_main": "unit-r")");
   }
   void TearDown() override {
     engine::Http::Shutdown();
-    engine::Http::SetCaFile("");
-    collector_.reset();
+    server_.reset();
     AdvertWorld::TearDown();
   }
   // The raw records the collector holds for this device from `service`.
   std::string Held(const std::string& service) {
-    const std::string device = service == "product-analytics"
-                                   ? Platform::ProductAnalyticsClient::Instance().DeviceId()
-                                   : engine::Application::deviceUniqueIdentifier();
-    engine::HttpRequest r;
-    r.url = server_->Url("/analytics/" + service + "/records?device_id=" + device);
-    r.headers = {{"X-Analytics-Key", kKeys.at(service)}};
-    return mvtest::Fetch(r).body;
+    return server_->HeldText(service, service == "product-analytics"
+                                          ? Platform::ProductAnalyticsClient::Instance().DeviceId()
+                                          : engine::Application::deviceUniqueIdentifier());
   }
 
-  inline static const std::map<std::string, std::string> kKeys = {{"product-analytics", "amp-key"},
-                                                                  {"attribution", "af-dev"},
-                                                                  {"social", "fb-app"},
-                                                                  {"app-analytics", "app-key"}};
-  mvtest::TestCertificate cert_;
-  std::unique_ptr<mirthvale::server::Server> server_;
-  std::unique_ptr<mirthvale::server::AnalyticsCollector> collector_;
+  std::unique_ptr<mvtest::CollectorServer> server_;
 };
 
 TEST_F(AdvertBoostRunTest, ABoostTakenForAnAdvertIsActivatedWithTheCauseAdsAndTheTripPaysNoOfflineIncome) {
@@ -117,7 +81,7 @@ TEST_F(AdvertBoostRunTest, ABoostTakenForAnAdvertIsActivatedWithTheCauseAdsAndTh
   engine::Application::SetPaused(true);
   engine::Application::SetPaused(false);
   ASSERT_TRUE(PumpUntil([] { return engine::Http::InFlight() == 0 && engine::MainThread::Pending() == 0; }));
-  for (const auto& [service, key] : kKeys) {
+  for (const std::string& service : mvtest::CollectorServer::Services()) {
     const std::string held = Held(service);
     EXPECT_NE(held.find("1.234567"), std::string::npos) << service << ": " << held;
   }

@@ -27,9 +27,9 @@
 #include "quests/Tutorial.h"
 #include "services/Analytics.h"
 #include "tests/app/CloudSaves.h"
-#include "tests/app/CollectorServer.h"
 #include "tests/app/GamePlayWorld.h"
 #include "tests/support/BackendSettings.h"
+#include "tests/support/CollectorServer.h"
 #include "ui/Modals/ProgressConflictModal.h"
 #include "ui/Offers/GameplayOfferButton.h"
 

@@ -22,12 +22,8 @@ class ConsentScreenshotTest : public mvtest::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    for (const char* asset : {"Resources/GDPR/ConsentDialog.json", "Resources/GDPR/KelvorinDialog.json"}) {
-      std::ifstream in(std::string(MV_SOURCE_ASSETS) + "/" + asset, std::ios::binary);
-      std::stringstream s;
-      s << in.rdbuf();
-      WriteAsset(asset, s.str());
-    }
+    for (const char* asset : {"Resources/GDPR/ConsentDialog.json", "Resources/GDPR/KelvorinDialog.json"})
+      CopyShippedAsset(asset);
     engine::Settings::Set("KelvorinSimCountry", "DE");
   }
 

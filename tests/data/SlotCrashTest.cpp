@@ -1,13 +1,8 @@
 // The slot files against crashes: a writer process saving changing progress through the local store is
 // killed at random moments, over and over; after every kill the next load must find each slot whole and
 // holding the last or the previous document written to it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <map>
@@ -17,10 +12,9 @@
 #include <vector>
 
 #include "data/LocalMediator.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/World.h"
 #include "tests/tools/SlotStamp.h"
-
-extern char** environ;
 
 using Data::Progress;
 using LocalMediator = Data::Progress::Distributor::LocalMediator;
@@ -53,49 +47,18 @@ class SlotCrashTest : public mvtest::WorldTest {
     ASSERT_NE(Progress::Instance(), nullptr);
   }
 
-  // Starts the writer with its output on a pipe; false when it cannot be started.
-  bool Spawn(long firstPass, pid_t& pid, int& out) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    const std::string data = dataDir.string(), assets = assetsDir.string(), first = std::to_string(firstPass);
-    char* argv[] = {const_cast<char*>(MV_SLOT_WRITER), const_cast<char*>(data.c_str()),
-                    const_cast<char*>(assets.c_str()), const_cast<char*>(first.c_str()), nullptr};
-    const int spawned = ::posix_spawn(&pid, MV_SLOT_WRITER, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (spawned != 0) {
-      ::close(fds[0]);
-      return false;
-    }
-    out = fds[0];
-    return true;
-  }
-
-  // Reads the writer's lines until `stopAtReady` sees "ready", or to the end of its output.
-  static void Read(int fd, std::string& pending, Said& said, bool stopAtReady) {
-    char buffer[4096];
-    for (;;) {
-      size_t newline;
-      while ((newline = pending.find('\n')) != std::string::npos) {
-        const std::string line = pending.substr(0, newline);
-        pending.erase(0, newline + 1);
-        if (line == "ready") {
-          said.ready = true;
-        } else if (line.rfind("begin ", 0) == 0) {
-          said.lastBegin = std::stol(line.substr(6));
-        } else if (line.rfind("done ", 0) == 0) {
-          said.lastDone = std::stol(line.substr(5));
-        }
-        if (stopAtReady && said.ready) return;
+  // Reads the writer's lines until `stopAtReady` sees "ready", or to the end of its output (ten seconds of
+  // silence end it too: the caller's checks fail).
+  static void Read(mvtest::ChildProcess& writer, Said& said, bool stopAtReady) {
+    std::string line;
+    while (!(stopAtReady && said.ready) && writer.ReadLine(line, 10000)) {
+      if (line == "ready") {
+        said.ready = true;
+      } else if (line.rfind("begin ", 0) == 0) {
+        said.lastBegin = std::stol(line.substr(6));
+      } else if (line.rfind("done ", 0) == 0) {
+        said.lastDone = std::stol(line.substr(5));
       }
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 10000) <= 0) return;  // ten seconds of silence: the caller's checks fail
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n <= 0) return;
-      pending.append(buffer, static_cast<size_t>(n));
     }
   }
 };
@@ -110,18 +73,14 @@ TEST_F(SlotCrashTest, EveryKillLeavesEachSlotWholeAndAtItsLastOrPreviousDocument
   long next = 1;
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    pid_t pid = -1;
-    int out = -1;
-    ASSERT_TRUE(Spawn(next, pid, out)) << "cannot start " << MV_SLOT_WRITER;
-    std::string pending;
+    mvtest::ChildProcess writer;
+    ASSERT_TRUE(writer.Spawn({MV_SLOT_WRITER, dataDir.string(), assetsDir.string(), std::to_string(next)}))
+        << "cannot start " << MV_SLOT_WRITER;
     Said said;
-    Read(out, pending, said, true);
+    Read(writer, said, true);
     if (said.ready) std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    Read(out, pending, said, false);
-    ::close(out);
+    const int status = writer.Kill();
+    Read(writer, said, false);
     ASSERT_TRUE(said.ready) << "the writer did not start";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the writer ended by itself: " << status;

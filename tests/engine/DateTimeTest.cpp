@@ -9,6 +9,7 @@
 
 #include "engine/time/Clock.h"
 #include "engine/time/DateTime.h"
+#include "tests/support/ScopedTimeZone.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -17,25 +18,7 @@ using engine::DateTime;
 using engine::DateTimeKind;
 using engine::DayOfWeek;
 
-// Sets the process's time zone for one test and puts the previous one back.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) previous_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (previous_)
-      setenv("TZ", previous_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
+using mvtest::ScopedTimeZone;
 
 struct CivilCase {
   int y, mo, d, h, mi, s, ms;

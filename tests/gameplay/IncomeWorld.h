@@ -25,11 +25,7 @@ class IncomeWorld : public ProgressWorld {
  protected:
   void SetUp() override {
     ProgressWorld::SetUp();
-    std::ifstream shipped(std::filesystem::path(MV_SOURCE_ASSETS) / "Resources/translations.txt",
-                          std::ios::binary);
-    std::stringstream translations;
-    translations << shipped.rdbuf();
-    WriteAsset("Resources/translations.txt", translations.str());
+    CopyShippedAsset("Resources/translations.txt");
     WriteAsset("Resources/Data/Balance.json", R"({"type": "Data.Balance", "moneySoftInitial": 1000,
       "moneyHardInitial": 10, "bankRate": 0.5,
       "bankTime": {"value": {"Base": 3600, "Rate": 1, "Delta": 0},

@@ -2,13 +2,8 @@
 // moments, over and over, and every next start must find each purchase the store completed granted exactly
 // once: the hard money and the purchase count match the store's completed purchases, and none is left
 // unconfirmed once the start's grants ran.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <iostream>
@@ -18,8 +13,7 @@
 #include <thread>
 
 #include "tests/gameplay/ShopWorld.h"
-
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -38,57 +32,27 @@ class PurchaseKillTest : public mvtest::ShopWorld {
     MakeBoosts();
   }
 
-  bool Spawn(const char* mode, pid_t& pid, int& out) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    const std::string data = dataDir.string(), assets = assetsDir.string();
-    const std::string port = std::to_string(offline->Port());
-    char* argv[] = {const_cast<char*>(MV_PURCHASE_WRITER),
-                    const_cast<char*>(data.c_str()),
-                    const_cast<char*>(assets.c_str()),
-                    const_cast<char*>(port.c_str()),
-                    const_cast<char*>(mode),
-                    nullptr};
-    const int spawned = ::posix_spawn(&pid, MV_PURCHASE_WRITER, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (spawned != 0) {
-      ::close(fds[0]);
-      return false;
-    }
-    out = fds[0];
-    return true;
+  bool Spawn(mvtest::ChildProcess& buyer, const char* mode) {
+    return buyer.Spawn(
+        {MV_PURCHASE_WRITER, dataDir.string(), assetsDir.string(), std::to_string(offline->Port()), mode});
   }
 
   // Reads lines up to "ready" (or the end of the output), keeping the start report.
-  static bool ReadStart(int fd, Start& start) {
-    std::string pending;
-    char buffer[512];
-    for (;;) {
-      size_t newline;
-      while ((newline = pending.find('\n')) != std::string::npos) {
-        const std::string line = pending.substr(0, newline);
-        pending.erase(0, newline + 1);
-        if (line == "ready") return true;
-        std::istringstream words(line);
-        std::string word;
-        words >> word;
-        if (word == "start") {
-          std::string k1, k2, k3, k4, k5;
-          words >> k1 >> start.hard >> k2 >> start.count >> k3 >> start.completed >> k4 >>
-              start.unconfirmed >> k5 >> start.held;
-          start.said = static_cast<bool>(words);
-        }
+  static bool ReadStart(mvtest::ChildProcess& buyer, Start& start) {
+    std::string line;
+    while (buyer.ReadLine(line, 20000)) {
+      if (line == "ready") return true;
+      std::istringstream words(line);
+      std::string word;
+      words >> word;
+      if (word == "start") {
+        std::string k1, k2, k3, k4, k5;
+        words >> k1 >> start.hard >> k2 >> start.count >> k3 >> start.completed >> k4 >> start.unconfirmed >>
+            k5 >> start.held;
+        start.said = static_cast<bool>(words);
       }
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 20000) <= 0) return false;
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      pending.append(buffer, static_cast<size_t>(n));
     }
+    return false;
   }
 
   // One start: it must have granted every completed purchase once, and left none unconfirmed.
@@ -110,16 +74,12 @@ TEST_F(PurchaseKillTest, EveryPurchaseCompletedBeforeAKillIsGrantedExactlyOnce) 
   int heldStarts = 0;  // starts that found a purchase the kill left completed but unconfirmed
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    pid_t pid = -1;
-    int out = -1;
-    ASSERT_TRUE(Spawn("buy", pid, out)) << "cannot start " << MV_PURCHASE_WRITER;
+    mvtest::ChildProcess buyer;
+    ASSERT_TRUE(Spawn(buyer, "buy")) << "cannot start " << MV_PURCHASE_WRITER;
     Start start;
-    const bool ready = ReadStart(out, start);
+    const bool ready = ReadStart(buyer, start);
     if (ready) std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(out);
+    const int status = buyer.Kill();
     ASSERT_TRUE(ready) << "the buyer did not start: " << status;
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the buyer ended by itself: " << status;
@@ -130,14 +90,11 @@ TEST_F(PurchaseKillTest, EveryPurchaseCompletedBeforeAKillIsGrantedExactlyOnce) 
   }
 
   // The last kill's purchases, granted by one more start.
-  pid_t pid = -1;
-  int out = -1;
-  ASSERT_TRUE(Spawn("check", pid, out));
+  mvtest::ChildProcess checker;
+  ASSERT_TRUE(Spawn(checker, "check"));
   Start last;
-  EXPECT_TRUE(ReadStart(out, last));
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(out);
+  EXPECT_TRUE(ReadStart(checker, last));
+  checker.Wait();
   ExpectGrantedOnce(last);
   heldStarts += last.held > 0;
   EXPECT_GT(last.completed, 0) << "no purchase ever completed: the kills proved nothing";

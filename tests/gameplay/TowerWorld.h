@@ -15,6 +15,7 @@
 #include "foundation/InitFramework.h"
 #include "gameplay/Building.h"
 #include "gameplay/GameplayController.h"
+#include "tests/data/OwnedBuildings.h"
 #include "tests/data/ProgressFixture.h"
 
 namespace mvtest {
@@ -147,19 +148,8 @@ class GameWorld : public WorldTest {
     WorldTest::SetUp();
     engine::Assets::SetRoot(MV_SOURCE_ASSETS);
   }
-  // The catalogue's building names in tower order.
-  std::vector<std::string> CatalogueNames(size_t count) {
-    std::vector<std::string> names;
-    for (const auto* info : Data::Buildings::Instance()->All())
-      if (names.size() < count) names.push_back(info->Name());
-    return names;
-  }
-  void Own(const std::vector<std::string>& names) {
-    std::string list;
-    for (const auto& n : names) list += (list.empty() ? "\"" : ", \"") + n + "\"";
-    std::ofstream(dataDir / "global.slot", std::ios::binary)
-        << R"({"version": 7, "ownedBuildings": [)" + list + "]}";
-  }
+  std::vector<std::string> CatalogueNames(size_t count) { return mvtest::CatalogueNames(count); }
+  void Own(const std::vector<std::string>& names) { WriteOwnedBuildings(dataDir, names); }
   Gameplay::GameplayController* StartGame() {
     engine::SceneManager::LoadScene("Game");
     return Gameplay::GameplayController::Instance();

@@ -15,12 +15,9 @@
 #include "platform/AppAnalyticsClient.h"
 #include "platform/KelvApplication.h"
 #include "platform/ProductAnalyticsClient.h"
-#include "server/AnalyticsCollector.h"
-#include "server/EuCheckEndpoint.h"
-#include "server/ServerApp.h"
 #include "services/KelvorinConsentDialog.h"
 #include "services/KelvorinPlugin.h"
-#include "tests/support/LoopbackServer.h"
+#include "tests/support/CollectorServer.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -33,37 +30,20 @@ class AnalyticsCollectorRunTest : public mvtest::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    mirthvale::server::ServerOptions options;
-    options.certFile = cert.CertFile();
-    options.keyFile = cert.KeyFile();
-    server = std::make_unique<mirthvale::server::Server>(options);
-    mirthvale::server::EuCheckEndpoint::Register(*server, "DE");
-    collector = std::make_unique<mirthvale::server::AnalyticsCollector>(
-        *server, mirthvale::server::CollectorOptions{":memory:", kKeys});
-    ASSERT_GT(server->Start(), 0);
-    engine::Http::SetCaFile(cert.CertFile());
+    server = std::make_unique<mvtest::CollectorServer>(
+        mvtest::CollectorServer::Options{.tls = true, .euCountry = "DE"});
   }
   void TearDown() override {
-    engine::Http::SetCaFile("");
-    collector.reset();
+    server.reset();
     WorldTest::TearDown();
   }
-
-  inline static const std::map<std::string, std::string> kKeys = {{"product-analytics", "amp-key"},
-                                                                  {"attribution", "af-dev"},
-                                                                  {"social", "fb-app"},
-                                                                  {"app-analytics", "app-key"}};
 
   // One run to the game scene with the player's answer, then a few seconds of play.
   void Run(bool allow) {
     engine::Engine::Init({.dataPath = dataDir.string(), .virtualClock = true});
     engine::Assets::SetRoot(MV_SOURCE_ASSETS);
     engine::Settings::Set(KelvorinConsentDialog::settingApiUrl, server->Url(""));
-    engine::Settings::Set(Platform::AnalyticsClient::settingCollectorUrl, server->Url(""));
-    engine::Settings::Set(Platform::AppAnalyticsClient::settingKey, "app-key");
-    engine::Settings::Set("KelvorinIdSettingsJson",
-                          R"({"params": {"amplitude": "amp-key", "appsflyer_key": "af-app",
-        "appsflyer_dev": "af-dev", "facebook_app_id": "fb-app"}})");
+    server->Use();
     ASSERT_TRUE(engine::SceneManager::LoadScene(0).IsValid());
     ASSERT_TRUE(PumpUntil(
         [&] {
@@ -93,24 +73,15 @@ class AnalyticsCollectorRunTest : public mvtest::WorldTest {
     const std::string device = service == "product-analytics"
                                    ? Platform::ProductAnalyticsClient::Instance().DeviceId()
                                    : engine::Application::deviceUniqueIdentifier();
-    engine::HttpRequest r;
-    r.url = server->Url("/analytics/" + service + "/records?device_id=" + device);
-    r.headers = {{"X-Analytics-Key", kKeys.at(service)}};
-    auto res = mvtest::Fetch(r);
-    engine::JsonDocument doc;
     std::vector<std::string> out;
-    if (!engine::Json::Parse(res.body, doc) || !doc.IsObject()) return {"<unreadable>"};
-    for (const auto& rec : doc["records"].GetArray())
-      out.push_back(std::string(rec["kind"].GetString()) + " " + rec["name"].GetString());
+    for (const auto& record : server->Held(service, device)) out.push_back(record.kind + " " + record.name);
     return out;
   }
   static bool Has(const std::vector<std::string>& held, const std::string& line) {
     return std::find(held.begin(), held.end(), line) != held.end();
   }
 
-  mvtest::TestCertificate cert;
-  std::unique_ptr<mirthvale::server::Server> server;
-  std::unique_ptr<mirthvale::server::AnalyticsCollector> collector;
+  std::unique_ptr<mvtest::CollectorServer> server;
 };
 
 TEST_F(AnalyticsCollectorRunTest, WithConsentEachServiceReportsItsStartAndProperties) {
@@ -135,7 +106,7 @@ TEST_F(AnalyticsCollectorRunTest, WithoutConsentOnlyTheNativeLibraryHearsAnythin
   Send();
   for (const char* service : {"product-analytics", "attribution", "social", "app-analytics"})
     EXPECT_TRUE(Held(service).empty()) << service << ": " << ::testing::PrintToString(Held(service));
-  EXPECT_EQ(collector->StoredRecords(), 0u);
+  EXPECT_EQ(server->StoredRecords(), 0u);
   ASSERT_FALSE(Platform::KelvApplication::LoggedEvents().empty());
   EXPECT_EQ(Platform::KelvApplication::LoggedEvents().back().name, "level_up");
 }
@@ -144,7 +115,8 @@ TEST_F(AnalyticsCollectorRunTest, CollectionSwitchedOffMidRunSendsNothingAfterwa
   Run(true);
   Send();
   std::map<std::string, size_t> before;
-  for (const auto& [service, key] : kKeys) before[service] = Held(service).size();
+  for (const std::string& service : mvtest::CollectorServer::Services())
+    before[service] = Held(service).size();
   auto* kit = Kelvorin::KelvorinPlugin::Current();
   kit->OptOutOfCollection();
   kit->SetUserProperty("level", 5);
@@ -154,7 +126,8 @@ TEST_F(AnalyticsCollectorRunTest, CollectionSwitchedOffMidRunSendsNothingAfterwa
   kit->CallOnImpressionDataUpdate("interstitial", "admob", 0.02, "USD", "af_interstitial", "{}");
   Frames(6 * 60);  // a periodic send included
   Send();
-  for (const auto& [service, key] : kKeys) EXPECT_EQ(Held(service).size(), before[service]) << service;
+  for (const std::string& service : mvtest::CollectorServer::Services())
+    EXPECT_EQ(Held(service).size(), before[service]) << service;
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ TEST_F(ConsentDecisionTest, DenyBeforeThePagesDelayDoesNothing) {
   StoreRecord(Record(1, true, true, "DE"));
   // Only the variant whose deny shows late.
   engine::JsonDocument tpl;
-  ASSERT_TRUE(engine::Json::Parse(SourceAsset("Resources/GDPR/ConsentDialog.json"), tpl));
+  ASSERT_TRUE(engine::Json::Parse(ShippedAsset("Resources/GDPR/ConsentDialog.json"), tpl));
   auto& pages = tpl["gameObject"]["components"][0]["personalizationDialogs"];
   ASSERT_EQ(pages.Size(), 2u);
   pages.Erase(pages.Begin());

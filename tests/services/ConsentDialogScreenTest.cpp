@@ -26,12 +26,8 @@ class ConsentDialogScreenTest : public mvtest::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    for (const char* asset : {"Resources/GDPR/ConsentDialog.json", "Resources/GDPR/KelvorinDialog.json"}) {
-      std::ifstream in(std::string(MV_SOURCE_ASSETS) + "/" + asset, std::ios::binary);
-      std::stringstream s;
-      s << in.rdbuf();
-      WriteAsset(asset, s.str());
-    }
+    for (const char* asset : {"Resources/GDPR/ConsentDialog.json", "Resources/GDPR/KelvorinDialog.json"})
+      CopyShippedAsset(asset);
     engine::Settings::Set("KelvorinSimCountry", "DE");
   }
   Kelvorin::KelvorinPlugin* StartKit() {
@@ -93,13 +89,7 @@ TEST_F(ConsentDialogScreenTest, TheDelayedDenyCanBeTappedOnlyOnceItShows) {
   engine::PlayerPrefs::SetString(
       KelvorinConsentDialogData::PREFS_KEY,
       R"({"AskState":1,"ShowPersonalized":false,"UnderLaw":true,"UserAge":0,"Country":"DE"})");
-  std::string tpl;
-  {
-    std::ifstream in(std::string(MV_SOURCE_ASSETS) + "/Resources/GDPR/ConsentDialog.json");
-    std::stringstream s;
-    s << in.rdbuf();
-    tpl = s.str();
-  }
+  std::string tpl = ShippedAsset("Resources/GDPR/ConsentDialog.json");
   const std::string both = "\"personalizationDialogs\": [\n          20,\n          30\n        ]";
   auto at = tpl.find(both);
   ASSERT_NE(at, std::string::npos);

@@ -16,6 +16,7 @@
 #include "services/CurrencyConverter.h"
 #include "services/WWWLoader.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ScopedTimeZone.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -117,25 +118,7 @@ TEST_F(WWWLoaderTest, GetsAndPostsOnItsOwnObjectAndFailsOnErrorStatuses) {
   EXPECT_EQ(successes, 2);
 }
 
-// Sets the process's time zone for one test and puts the previous one back.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) previous_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (previous_)
-      setenv("TZ", previous_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
+using mvtest::ScopedTimeZone;
 
 // The whole run: the first scene's load asks the rates server for the day before the device's local date.
 class CurrencyRunTest : public mvtest::WorldTest {

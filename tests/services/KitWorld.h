@@ -51,7 +51,7 @@ class KitWorld : public WorldTest {
     WorldTest::SetUp();
     for (const char* asset : {"Resources/GDPR/ConsentDialog.json", "Resources/GDPR/KelvorinDialog.json",
                               "Resources/KelvorinIDSettings.json"})
-      WriteAsset(asset, SourceAsset(asset));
+      WriteAsset(asset, ShippedAsset(asset));
     WriteAsset("Scenes/First.json", R"({"objects": [{"name": "KelvorinPlugin", "components": [
         {"type": "Kelvorin.KelvorinPlugin"}, {"type": "Kelvorin.AnalyticsManager"}, {"type": "Kelvorin.KelvorinAds"}]}]})");
     WriteAsset("Scenes/Game.json", R"({"objects": [{"name": "GameMarker", "components": []}]})");
@@ -62,12 +62,6 @@ class KitWorld : public WorldTest {
     WorldTest::TearDown();
   }
 
-  static std::string SourceAsset(const std::string& rel) {
-    std::ifstream in(std::string(MV_SOURCE_ASSETS) + "/" + rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   void StoreRecord(const std::string& json) {
     engine::PlayerPrefs::SetString("KelvorinConsentDialogData", json);
   }

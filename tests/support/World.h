@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Application.h"
+#include "engine/io/Files.h"
 #include "engine/io/Log.h"
 
 namespace mvtest {
@@ -39,6 +40,16 @@ class WorldTest : public ::testing::Test {
   }
   // Writes a file under the test's temporary assets folder (scenes and resources).
   void WriteAsset(const std::string& relativePath, const std::string& text);
+#ifdef MV_SOURCE_ASSETS
+  // The text of one of the game's own assets (`relativePath` under its assets folder); empty when missing.
+  static std::string ShippedAsset(const std::string& relativePath) {
+    return engine::Files::ReadAllText(std::string(MV_SOURCE_ASSETS) + "/" + relativePath).value_or("");
+  }
+  // One of the game's own assets, copied into this test's assets folder.
+  void CopyShippedAsset(const std::string& relativePath) {
+    WriteAsset(relativePath, ShippedAsset(relativePath));
+  }
+#endif
 
   std::filesystem::path dataDir;
   std::filesystem::path assetsDir;

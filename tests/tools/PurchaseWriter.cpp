@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Boot.h"
 #include "data/Progress.h"
 #include "data/UserController.h"
 #include "engine/core/Engine.h"
@@ -19,36 +18,19 @@
 #include "gameplay/BoostsController.h"
 #include "gameplay/ShopController.h"
 #include "platform/InAppStore.h"
+#include "tests/support/BackendSettings.h"
+#include "tests/tools/KilledWriter.h"
 
-namespace {
-// Unbuffered, so everything said before a kill has reached the pipe.
-void Say(const std::string& line) {
-  const std::string text = line + "\n";
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n <= 0) std::_Exit(3);
-    done += static_cast<size_t>(n);
-  }
-}
-}  // namespace
+using mvtools::Say;
 
 int main(int argc, char** argv) {
   if (argc != 5) {
     Say("usage: purchase_writer DATA_DIR ASSETS_DIR BACKEND_PORT buy|check");
     return 2;
   }
-  App::RegisterAllTypes();
-  engine::Log::SetEcho(false);
-  engine::Engine::Config config;
-  config.dataPath = argv[1];
-  config.assetsRoot = argv[2];
-  config.virtualClock = true;
-  engine::Engine::Init(config);
+  mvtools::StartWorld(argv[1], argv[2]);
   // The back-end store stays offline: its port refuses.
-  engine::Settings::Set(Data::UserController::settingScheme, "http");
-  engine::Settings::Set(Data::UserController::settingHost, "127.0.0.1");
-  engine::Settings::Set(Data::UserController::settingPort, argv[3]);
+  mvtest::PointBackendAt(std::atoi(argv[3]));
 
   Data::Progress* progress = Data::Progress::Instance();
   if (!progress) return 4;

@@ -8,37 +8,20 @@
 #include <memory>
 #include <string>
 
-#include "app/Boot.h"
 #include "data/LocalMediator.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
+#include "tests/tools/KilledWriter.h"
 #include "tests/tools/SlotStamp.h"
 
-namespace {
-// Unbuffered, so everything said before a kill has reached the pipe.
-void Say(const std::string& line) {
-  const std::string text = line + "\n";
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n <= 0) std::_Exit(3);
-    done += static_cast<size_t>(n);
-  }
-}
-}  // namespace
+using mvtools::Say;
 
 int main(int argc, char** argv) {
   if (argc != 4) {
     Say("usage: slot_writer DATA_DIR ASSETS_DIR FIRST_PASS");
     return 2;
   }
-  App::RegisterAllTypes();
-  engine::Log::SetEcho(false);
-  engine::Engine::Config config;
-  config.dataPath = argv[1];
-  config.assetsRoot = argv[2];
-  config.virtualClock = true;
-  engine::Engine::Init(config);
+  mvtools::StartWorld(argv[1], argv[2]);
 
   // Without a balance asset the game's own stores never start: only this loop writes the folder.
   if (!Data::Progress::Instance()) return 4;

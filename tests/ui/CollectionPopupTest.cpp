@@ -11,8 +11,7 @@
 #include "foundation/NumberFormat.h"
 #include "gameplay/GameplayCamera.h"
 #include "gameplay/IncomeController.h"
-#include "tests/ui/GameScreenWorld.h"
-#include "tests/ui/ScriptedAds.h"
+#include "tests/ui/CollectionWorld.h"
 #include "ui/BuildingIndicator.h"
 #include "ui/Menu/MenuBodyCollection.h"
 #include "ui/Menu/MenuTab.h"
@@ -26,45 +25,19 @@ using UI::Menu::Menu;
 
 // The real game screen with the first catalogue buildings owned; the pop-up and the indicator are the game
 // scene's own.
-class CollectionPopupTest : public mvtest::GameScreenWorld {
+class CollectionPopupTest : public mvtest::CollectionWorld {
  protected:
   void SetUp() override {
-    GameScreenWorld::SetUp();
+    CollectionWorld::SetUp();
     // The dialogs a new building opens are other screens' subjects; here they would cover the pop-up.
     UI::UIController::hooks().bonusNewBuilding = [](const std::string&) { return true; };
     UI::UIController::hooks().discordPromotion = [] { return false; };
   }
-  void TearDown() override {
-    Common::AdsWrapperLocator::Unregister(&ads);
-    GameScreenWorld::TearDown();
-  }
   void Start(size_t owned, bool currentComplete) {
-    const std::vector<std::string> names = CatalogueNames(owned);
-    Own(names);
-    gameplay = StartGame();
-    ASSERT_NE(gameplay, nullptr);
-    // After the scene load, which would take the door's owner with it.
-    adsOwner = engine::GameObject::Create("Ads");
-    Common::AdsWrapperLocator::Register(&ads, adsOwner);
-    Gameplay::IncomeController::Instance()->gameObject()->SetActive(false);
-    for (size_t i = 0; i < names.size(); ++i)
-      if (i + 1 < names.size() || currentComplete) Complete(names[i]);
+    StartOwning(owned, currentComplete);
     popup = engine::FindObjectOfType<CollectionPopup>(true);
     ASSERT_NE(popup, nullptr);
     Step();
-  }
-  // Every step of the building bought, in the progress and in its scene when it is loaded. A building below
-  // the current one stands finished in its scene whatever the progress says, so both are set.
-  void Complete(const std::string& name) {
-    const Buildings::BuildingInfo* info = Buildings::Instance()->Find(name);
-    ASSERT_NE(info, nullptr);
-    Gameplay::Building* b = gameplay->GetBuilding(name);
-    for (const auto& e : info->Elements()) {
-      if (b) b->SetSteps(e.element.get(), e.stepsCount, false, true);
-      if (GameProgress().GetElementStep(name, e.element.get()) < e.stepsCount)
-        GameProgress().SetElementStep(name, e.element.get(), e.stepsCount);
-    }
-    ASSERT_TRUE(GameProgress().IsBuildingComplete(name));
   }
 
   static bool Shown(const engine::GameObject* go) { return go && go->activeInHierarchy(); }
@@ -82,10 +55,7 @@ class CollectionPopupTest : public mvtest::GameScreenWorld {
     for (int i = 0; i < n; ++i) Step();
   }
 
-  Gameplay::GameplayController* gameplay = nullptr;
   CollectionPopup* popup = nullptr;
-  mvtest::ScriptedAds ads;
-  engine::GameObject* adsOwner = nullptr;
 };
 
 TEST_F(CollectionPopupTest, AnUnfinishedTopBuildingIsNamedAndFinishingItOffersTheNextTwoFree) {

@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "foundation/InitFramework.h"
 #include "gameplay/GameplayController.h"
+#include "tests/data/OwnedBuildings.h"
 #include "tests/support/ScreenTest.h"
 #include "ui/Menu/Menu.h"
 #include "ui/Menu/MenuBodyElements.h"
@@ -31,18 +32,8 @@ class GameScreenWorld : public ScreenTest {
     UI::UIController::hooks().tutorialInit = std::move(tutorialInit);
     ScreenTest::TearDown();
   }
-  std::vector<std::string> CatalogueNames(size_t count) {
-    std::vector<std::string> names;
-    for (const auto* info : Data::Buildings::Instance()->All())
-      if (names.size() < count) names.push_back(info->Name());
-    return names;
-  }
-  void Own(const std::vector<std::string>& names) {
-    std::string list;
-    for (const auto& n : names) list += (list.empty() ? "\"" : ", \"") + n + "\"";
-    std::ofstream(dataDir / "global.slot", std::ios::binary)
-        << R"({"version": 7, "ownedBuildings": [)" + list + "]}";
-  }
+  std::vector<std::string> CatalogueNames(size_t count) { return mvtest::CatalogueNames(count); }
+  void Own(const std::vector<std::string>& names) { WriteOwnedBuildings(dataDir, names); }
   // Loads the game scene and steps until start-up has finished.
   Gameplay::GameplayController* StartGame() {
     engine::SceneManager::LoadScene("Game");

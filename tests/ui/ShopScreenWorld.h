@@ -31,11 +31,7 @@ class ShopScreenWorld : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     language_ = engine::Application::info().systemLanguage;
-    std::ifstream shipped(std::filesystem::path(MV_SOURCE_ASSETS) / "Resources/translations.txt",
-                          std::ios::binary);
-    std::stringstream translations;
-    translations << shipped.rdbuf();
-    WriteAsset("Resources/translations.txt", translations.str());
+    CopyShippedAsset("Resources/translations.txt");
     WriteAsset("Resources/Data/Balance.json", R"({"type": "Data.Balance", "moneySoftInitial": 1000,
       "moneyHardInitial": 10, "bankRate": 0.5,
       "bankTime": {"value": {"Base": 3600, "Rate": 2, "Delta": 0},

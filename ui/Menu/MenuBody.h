@@ -45,6 +45,8 @@ class MenuBody : public engine::Behaviour, public Common::UI::IMissNoteNotifier 
   // gives each its position as sibling index; without a comparison, by object order.
   template <class T> static void Sort(engine::Transform* parent, std::function<int(T*, T*)> comparison,
                                       std::vector<engine::Ref<T>>& cachedComponents);
+  // The rows still alive, in order.
+  template <class Row> static std::vector<Row*> Alive(const std::vector<engine::Ref<Row>>& rows);
 
   Menu* menu() const { return menu_.get(); }
   Menu::TabType Type() const { return type_; }
@@ -59,6 +61,13 @@ class MenuBody : public engine::Behaviour, public Common::UI::IMissNoteNotifier 
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  // Replaces the rows with a clone of `rowTemplate` under the items place for each key, each made ready by
+  // `init(row, key)`, with a separator between neighbours.
+  template <class Row, class Keys, class Prepare>
+  void RefillRows(Row* rowTemplate, std::vector<engine::Ref<Row>>& rows, const Keys& keys, Prepare init);
+  // Counts the rows that can be acted on for the tab's badge; while the menu is busy (a purchase under way)
+  // the count may only fall, so the badge does not flicker up between the steps of a purchase.
+  template <class Row> void CountInteractables(const std::vector<engine::Ref<Row>>& rows, int& count);
   // The tab badge's count.
   void RaiseMissedActionsCountChanged(int count) { onMissedActionsCountChanged_.Invoke(count); }
 
@@ -92,6 +101,41 @@ template <class T> void MenuBody::Sort(engine::Transform* parent, std::function<
         [&](const engine::Ref<T>& a, const engine::Ref<T>& b) { return comparison(a.get(), b.get()) < 0; });
   for (size_t i = 0; i < cachedComponents.size(); ++i)
     cachedComponents[i]->transform()->SetSiblingIndex(static_cast<int>(i));
+}
+
+template <class Row> std::vector<Row*> MenuBody::Alive(const std::vector<engine::Ref<Row>>& rows) {
+  std::vector<Row*> out;
+  for (const auto& r : rows)
+    if (r) out.push_back(r.get());
+  return out;
+}
+
+template <class Row, class Keys, class Prepare> void MenuBody::RefillRows(Row* rowTemplate,
+                                                                          std::vector<engine::Ref<Row>>& rows,
+                                                                          const Keys& keys, Prepare init) {
+  for (auto& r : rows)
+    if (r) engine::Destroy(r->gameObject());
+  rows.clear();
+  if (rowTemplate && itemsPlace())
+    for (const auto& key : keys) {
+      Row* row = engine::Instantiate(rowTemplate, itemsPlace());
+      if (!row) continue;
+      rows.emplace_back(row);
+      init(row, key);
+    }
+  RefillSeparators(std::max(0, static_cast<int>(rows.size()) - 1));
+}
+
+template <class Row>
+void MenuBody::CountInteractables(const std::vector<engine::Ref<Row>>& rows, int& count) {
+  int n = 0;
+  for (const auto& r : rows)
+    if (r && r->Interactable()) ++n;
+  Menu* m = menu();
+  if (!m || !m->IsUIBusy() || n < count) {
+    count = n;
+    RaiseMissedActionsCountChanged(n);
+  }
 }
 
 }  // namespace UI::Menu

@@ -7,26 +7,13 @@
 
 namespace UI::Menu {
 
-std::vector<MenuBodyRowElement*> MenuBodyElements::Rows() const {
-  std::vector<MenuBodyRowElement*> out;
-  for (auto& r : rows_)
-    if (r) out.push_back(r.get());
-  return out;
-}
+std::vector<MenuBodyRowElement*> MenuBodyElements::Rows() const { return Alive(rows_); }
 
 void MenuBodyElements::Refill(Gameplay::Building* building) {
-  for (auto& r : rows_)
-    if (r) engine::Destroy(r->gameObject());
-  rows_.clear();
-  std::vector<Data::Element*> elements = building ? building->Elements() : std::vector<Data::Element*>{};
-  if (rowTemplate_ && itemsPlace())
-    for (Data::Element* element : elements) {
-      MenuBodyRowElement* row = engine::Instantiate(rowTemplate_.get(), itemsPlace());
-      if (!row) continue;
-      rows_.emplace_back(row);
-      row->Init(this, building, element);
-    }
-  RefillSeparators(std::max(0, static_cast<int>(rows_.size()) - 1));
+  const std::vector<Data::Element*> elements =
+      building ? building->Elements() : std::vector<Data::Element*>{};
+  RefillRows(rowTemplate_.get(), rows_, elements,
+             [&](MenuBodyRowElement* row, Data::Element* element) { row->Init(this, building, element); });
   OnLayoutChanged();
 }
 
@@ -35,16 +22,7 @@ void MenuBodyElements::Sort() {
   UpdateItemsSeparations();
 }
 
-void MenuBodyElements::CheckInteractables() {
-  int n = 0;
-  for (auto& r : rows_)
-    if (r && r->Interactable()) ++n;
-  Menu* m = menu();
-  if (!m || !m->IsUIBusy() || n < interactablesCount_) {
-    interactablesCount_ = n;
-    RaiseMissedActionsCountChanged(n);
-  }
-}
+void MenuBodyElements::CheckInteractables() { CountInteractables(rows_, interactablesCount_); }
 
 void MenuBodyElements::OnLayoutChanged() {
   if (busySource_) busySource_->OnUIBusy.RemoveListener(busyListener_);

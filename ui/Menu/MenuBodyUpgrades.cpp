@@ -10,17 +10,8 @@ void MenuBodyUpgrades::Fields(engine::FieldVisitor& v) {
 }
 
 void MenuBodyUpgrades::Refill(Gameplay::Building* building) {
-  for (auto& r : rows_)
-    if (r) engine::Destroy(r->gameObject());
-  rows_.clear();
-  if (rowTemplate_ && itemsPlace())
-    for (Common::UpgradeType type : Common::UpgradeTypes::All) {
-      MenuBodyRowUpgrade* row = engine::Instantiate(rowTemplate_.get(), itemsPlace());
-      if (!row) continue;
-      rows_.emplace_back(row);
-      row->Init(this, building, type);
-    }
-  RefillSeparators(std::max(0, static_cast<int>(rows_.size()) - 1));
+  RefillRows(rowTemplate_.get(), rows_, Common::UpgradeTypes::All,
+             [&](MenuBodyRowUpgrade* row, Common::UpgradeType type) { row->Init(this, building, type); });
   Sort();
 }
 
@@ -29,23 +20,9 @@ void MenuBodyUpgrades::Sort() {
   UpdateItemsSeparations();
 }
 
-void MenuBodyUpgrades::CheckInteractables() {
-  int n = 0;
-  for (auto& r : rows_)
-    if (r && r->Interactable()) ++n;
-  Menu* m = menu();
-  if (!m || !m->IsUIBusy() || n < interactablesCount_) {
-    interactablesCount_ = n;
-    RaiseMissedActionsCountChanged(n);
-  }
-}
+void MenuBodyUpgrades::CheckInteractables() { CountInteractables(rows_, interactablesCount_); }
 
-std::vector<MenuBodyRowUpgrade*> MenuBodyUpgrades::Rows() const {
-  std::vector<MenuBodyRowUpgrade*> out;
-  for (const auto& r : rows_)
-    if (r) out.push_back(r.get());
-  return out;
-}
+std::vector<MenuBodyRowUpgrade*> MenuBodyUpgrades::Rows() const { return Alive(rows_); }
 
 MenuBodyRowUpgrade* MenuBodyUpgrades::Row(Common::UpgradeType type) const {
   for (const auto& r : rows_)

@@ -6,15 +6,7 @@
 
 namespace UI::Modals {
 namespace {
-engine::Ref<BonusLevelUpModal>& Open() {
-  static engine::Ref<BonusLevelUpModal> open;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { Open() = nullptr; });
-    return true;
-  }();
-  (void)registered;
-  return open;
-}
+engine::Ref<BonusLevelUpModal>& Open() { return engine::WorldValue<engine::Ref<BonusLevelUpModal>>(); }
 }  // namespace
 
 BonusLevelUpModal* BonusLevelUpModal::Current() {

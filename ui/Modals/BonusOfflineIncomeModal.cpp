@@ -6,13 +6,7 @@
 namespace UI::Modals {
 namespace {
 engine::Ref<BonusOfflineIncomeModal>& Single() {
-  static engine::Ref<BonusOfflineIncomeModal> instance;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { Single() = nullptr; });
-    return true;
-  }();
-  (void)registered;
-  return instance;
+  return engine::WorldValue<engine::Ref<BonusOfflineIncomeModal>>();
 }
 Gameplay::IncomeController* Income() {
   return Gameplay::IncomeController::IsInstanced() ? Gameplay::IncomeController::Instance() : nullptr;

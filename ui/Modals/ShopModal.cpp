@@ -6,15 +6,7 @@
 
 namespace UI::Modals {
 namespace {
-engine::Ref<ShopModal>& Single() {
-  static engine::Ref<ShopModal> instance;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { Single() = nullptr; });
-    return true;
-  }();
-  (void)registered;
-  return instance;
-}
+engine::Ref<ShopModal>& Single() { return engine::WorldValue<engine::Ref<ShopModal>>(); }
 }  // namespace
 
 ShopModal* ShopModal::Instance() { return Single().get(); }

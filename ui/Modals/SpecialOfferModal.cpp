@@ -4,15 +4,7 @@
 
 namespace UI::Modals {
 namespace {
-engine::Ref<SpecialOfferModal>& Single() {
-  static engine::Ref<SpecialOfferModal> instance;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { Single() = nullptr; });
-    return true;
-  }();
-  (void)registered;
-  return instance;
-}
+engine::Ref<SpecialOfferModal>& Single() { return engine::WorldValue<engine::Ref<SpecialOfferModal>>(); }
 }  // namespace
 
 void SpecialOfferModal::Fields(engine::FieldVisitor& v) {

@@ -36,11 +36,7 @@ class BoostKindsTest : public mvtest::ProgressWorld {
  protected:
   void SetUp() override {
     ProgressWorld::SetUp();
-    std::ifstream shipped(std::filesystem::path(MV_SOURCE_ASSETS) / "Resources/translations.txt",
-                          std::ios::binary);
-    std::stringstream text;
-    text << shipped.rdbuf();
-    WriteAsset("Resources/translations.txt", text.str());
+    CopyShippedAsset("Resources/translations.txt");
   }
   template <class T> T* Asset(const std::string& name, const std::string& json) {
     WriteAsset("Resources/Data/Boosts/" + name + ".json", json);

@@ -13,9 +13,8 @@
 #include "gameplay/Building.h"
 #include "gameplay/IncomeController.h"
 #include "tests/foundation/RecordedGameAnalytics.h"
-#include "tests/ui/GameScreenWorld.h"
+#include "tests/ui/CollectionWorld.h"
 #include "tests/ui/SavedBonusHooks.h"
-#include "tests/ui/ScriptedAds.h"
 #include "ui/Menu/MenuItemBuilding.h"
 #include "ui/Menu/MenuTab.h"
 #include "ui/Modals/BonusModal.h"
@@ -32,46 +31,18 @@ using Action = MenuItemBuilding::callback;
 
 // The real game screen on a fresh data folder with the first buildings of the catalogue owned, the advert
 // door scripted and the shop and hard-spend doors recorded.
-class MenuBodyCollectionTest : public mvtest::GameScreenWorld {
+class MenuBodyCollectionTest : public mvtest::CollectionWorld {
  protected:
   mvtest::SavedBonusHooks savedHooks_;  // before SetUp, after TearDown
   void SetUp() override {
-    GameScreenWorld::SetUp();
+    CollectionWorld::SetUp();
     UI::Modals::BonusHooks::Get().shop = [this](Data::BoostType section) { shops.push_back(section); };
   }
-  void TearDown() override {
-    Common::AdsWrapperLocator::Unregister(&ads);
-    GameScreenWorld::TearDown();
-  }
-  // Owns the first `count` catalogue buildings, starts the game and finishes all of them but, when asked,
-  // the newest, which is the current one.
   void Start(size_t count, bool currentComplete) {
-    const std::vector<std::string> names = CatalogueNames(count);
-    Own(names);
-    gameplay = StartGame();
-    ASSERT_NE(gameplay, nullptr);
-    // After the scene load, which would take the door's owner with it.
-    adsOwner = engine::GameObject::Create("Ads");
-    Common::AdsWrapperLocator::Register(&ads, adsOwner);
-    Gameplay::IncomeController::Instance()->gameObject()->SetActive(false);
-    for (size_t i = 0; i < names.size(); ++i)
-      if (i + 1 < names.size() || currentComplete) Complete(names[i]);
+    StartOwning(count, currentComplete);
     ASSERT_NE(Body(), nullptr);
     // The tab lays its cards out afresh each time it opens, as after building in the Elements tab.
     OpenTab();
-  }
-  // Every step of the building bought, in the progress and in its scene when it is loaded. A building below
-  // the current one stands finished in its scene whatever the progress says, so both are set.
-  void Complete(const std::string& name) {
-    const Buildings::BuildingInfo* info = Buildings::Instance()->Find(name);
-    ASSERT_NE(info, nullptr);
-    Gameplay::Building* b = gameplay->GetBuilding(name);
-    for (const auto& e : info->Elements()) {
-      if (b) b->SetSteps(e.element.get(), e.stepsCount, false, true);
-      if (GameProgress().GetElementStep(name, e.element.get()) < e.stepsCount)
-        GameProgress().SetElementStep(name, e.element.get(), e.stepsCount);
-    }
-    ASSERT_TRUE(GameProgress().IsBuildingComplete(name));
   }
 
   static MenuBodyCollection* Body() {
@@ -115,9 +86,6 @@ class MenuBodyCollectionTest : public mvtest::GameScreenWorld {
   }
   double Hard() { return GameProgress().GetMoney(Currency::Hard); }
 
-  Gameplay::GameplayController* gameplay = nullptr;
-  mvtest::ScriptedAds ads;
-  engine::GameObject* adsOwner = nullptr;
   std::vector<Data::BoostType> shops;
   mvtest::RecordedGameAnalytics analytics;
 };

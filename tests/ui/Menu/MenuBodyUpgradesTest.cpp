@@ -234,11 +234,8 @@ class HardUpgradeRowTest : public MenuBodyUpgradesTest {
  protected:
   void SetUp() override {
     GameScreenWorld::SetUp();
-    std::ifstream in(std::string(MV_SOURCE_ASSETS) + "/Resources/Data/Balance.json", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
     engine::JsonDocument doc;
-    ASSERT_TRUE(engine::Json::Parse(text.str(), doc));
+    ASSERT_TRUE(engine::Json::Parse(ShippedAsset("Resources/Data/Balance.json"), doc));
     auto& a = doc.GetAllocator();
     auto curve = [&](double base) {
       engine::JsonValue v(rapidjson::kObjectType);

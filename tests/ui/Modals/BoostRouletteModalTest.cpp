@@ -41,10 +41,7 @@ class BoostRouletteModalTest : public mvtest::BoostDialogWorld {
   }
   // The shipped template with `from` replaced by `to`, written over it for this test.
   void EditTemplate(const std::string& from, const std::string& to) {
-    std::ifstream in(std::filesystem::path(MV_SOURCE_ASSETS) / "Resources/UI/Modals/BoostRouletteModal.json");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string json = ss.str();
+    std::string json = ShippedAsset("Resources/UI/Modals/BoostRouletteModal.json");
     const size_t at = json.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     json.replace(at, from.size(), to);

@@ -77,12 +77,8 @@ class SpecialOfferTest : public mvtest::ShopScreenWorld {
  protected:
   void SetUp() override {
     ShopScreenWorld::SetUp();
-    for (const char* clip : {"UI/Clips/ModalShow", "UI/Clips/ModalHide"}) {
-      std::ifstream in(std::filesystem::path(MV_SOURCE_ASSETS) / "Resources" / (std::string(clip) + ".json"));
-      std::stringstream text;
-      text << in.rdbuf();
-      WriteAsset(std::string("Resources/") + clip + ".json", text.str());
-    }
+    for (const char* clip : {"UI/Clips/ModalShow", "UI/Clips/ModalHide"})
+      CopyShippedAsset(std::string("Resources/") + clip + ".json");
     WriteAsset("Resources/UI/Modals/Offers/Bundle.json", kOfferDialog);
     WriteAsset("Resources/UI/Modals/SpecialOfferModal.json", kOfferDialog);
     WriteAsset("Resources/UI/Offers/BundleHud.json", kHudButton);
