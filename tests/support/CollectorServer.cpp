@@ -29,6 +29,8 @@ struct CollectorServer::Impl {
   std::unique_ptr<mirthvale::server::AnalyticsCollector> collector;
 };
 
+CollectorServer::CollectorServer() : CollectorServer(Options{}) {}
+
 CollectorServer::CollectorServer(Options options) : impl_(std::make_unique<Impl>()) {
   mirthvale::server::ServerOptions serverOptions;
   if (options.tls) {

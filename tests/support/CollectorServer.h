@@ -22,7 +22,8 @@ class CollectorServer {
     std::string kind, name, properties;
   };
 
-  explicit CollectorServer(Options options = {});
+  CollectorServer();
+  explicit CollectorServer(Options options);
   ~CollectorServer();
   // Points the game at the collector and the time server, with each service's collector key and the
   // services' ids (`extraIdParams`: more of the services kit's id settings, as `"name": "value"` pairs).
