@@ -1,7 +1,11 @@
 #include "gameplay/RegisterTypes.h"
 
 #include "gameplay/AdsController.h"
+#include "gameplay/AnimationAsSequence.h"
+#include "gameplay/AnimationCallsWrapper.h"
+#include "gameplay/AnimatorStarter.h"
 #include "gameplay/AudioController.h"
+#include "gameplay/AutoRotation.h"
 #include "gameplay/BoostDecorations.h"
 #include "gameplay/BoostTokenView.h"
 #include "gameplay/BoostView.h"
@@ -13,24 +17,33 @@
 #include "gameplay/Building.h"
 #include "gameplay/BuildingDestroyer.h"
 #include "gameplay/BuildingFinalization.h"
+#include "gameplay/CarController.h"
+#include "gameplay/CurveBasedAutoPosition.h"
 #include "gameplay/DailyBoostToken.h"
 #include "gameplay/Decorations.h"
+#include "gameplay/DestroySelf.h"
 #include "gameplay/EnvironmentController.h"
 #include "gameplay/FXManager.h"
 #include "gameplay/GameplayCamera.h"
 #include "gameplay/GameplayController.h"
 #include "gameplay/GameplayView.h"
+#include "gameplay/InRowLightSwitcher.h"
 #include "gameplay/IncomeController.h"
+#include "gameplay/Jump.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/LookAtCamera.h"
 #include "gameplay/MoneySoftAdder.h"
+#include "gameplay/MovingOffset.h"
 #include "gameplay/MusicController.h"
 #include "gameplay/ObscureController.h"
 #include "gameplay/ProjectileSpawner.h"
 #include "gameplay/PromoController.h"
 #include "gameplay/SceneWatchdog.h"
+#include "gameplay/ScreenAnimation.h"
 #include "gameplay/ShopController.h"
 #include "gameplay/SoundBehaviours.h"
+#include "gameplay/SpookyLights.h"
+#include "gameplay/SpookyOneLight.h"
 #include "gameplay/Swarm.h"
 #include "gameplay/VibrationController.h"
 
@@ -89,5 +102,19 @@ void RegisterGameplayTypes() {
   engine::RegisterType<BoostDecorations>();
   engine::RegisterType<BoostView>();
   engine::RegisterType<BoostTokenView>();
+  // Scene props.
+  engine::RegisterType<InRowLightSwitcher>();
+  engine::RegisterType<SpookyOneLight>();
+  engine::RegisterType<SpookyLights>();
+  engine::RegisterType<CarController>();
+  engine::RegisterType<Jump>();
+  engine::RegisterType<AutoRotation>();
+  engine::RegisterType<CurveBasedAutoPosition>();
+  engine::RegisterType<MovingOffset>();
+  engine::RegisterType<ScreenAnimation>();
+  engine::RegisterType<AnimationAsSequence>();
+  engine::RegisterType<AnimationCallsWrapper>();
+  engine::RegisterType<AnimatorStarter>();
+  engine::RegisterType<DestroySelf>();
 }
 }  // namespace Gameplay

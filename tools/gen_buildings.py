@@ -10,12 +10,17 @@ Reads Resources/Data/Buildings.json (written by gen_catalogue.py) and writes:
   Scenes/BuildList.json             the first scene, the game scene, then every building in catalogue order
   Resources/Gameplay/Decorations/<scene>.json   the building's decorations template, also placed in its scene
   Resources/Gameplay/Effects/Spark.json         the projectile the fireworks decoration shoots
+  Resources/Gameplay/Materials/Prop*.json       the lights, lanterns, water and clock face of the props
 
 Each element of a building gets three parts stacked in a column, bottom up: bricks (a grid of 8 x Y x 8), a
 slice revealed by its cut, and an animated frame. Their steps add up to the element's steps in the
-catalogue. The output depends only on the catalogue, so running the tool twice gives the same files.
+catalogue. Some buildings carry props (see PROPS): a running light chain, wandering lanterns on an event
+building, turning sails that start their animator late, a bobbing balloon, a scrolling water channel and a
+clock face that plays its frames. The output depends only on the catalogue, so running the tool twice gives
+the same files.
 """
 import json
+import math
 import pathlib
 import sys
 
@@ -45,6 +50,36 @@ DECORATION_PLACES = [("Banners", COMMON, "flags"), ("Fireworks", COMMON, "firewo
                      ("Monument", LEVEL_OWNER, "monument")]
 SPARK = "Gameplay/Effects/Spark"
 DECORATION_FX = "Gameplay/Effects/StepDust"
+
+# Props, by building: each kind's maker below. Props stay inside the building's box like everything else,
+# turning and bobbing ones with room to spare. Only a few buildings carry props that move every frame.
+PROPS = {
+    "towerbase": ["light_chain"],
+    "windmill": ["sails"],
+    "bakery": ["light_chain", "balloon"],
+    "bellchapel": ["light_chain"],
+    "lanternfair": ["lanterns"],
+    "clocktower": ["clock_face"],
+    "observatory": ["light_chain"],
+    "aqueduct": ["water"],
+    "skybridge": ["light_chain"],
+}
+PROP_MATERIALS = {
+    "PropLightOn": {"colors": {"_Color": "#FFE066FF"}},
+    "PropLightOff": {"colors": {"_Color": "#4B4336FF"}},
+    "PropLanternOn": {"colors": {"_Color": "#FF9F40FF"}},
+    "PropLanternOff": {"colors": {"_Color": "#5C3B2AFF"}},
+    "PropWater": {"colors": {"_Color": "#FFFFFFFF"}, "textures": {"_MainTex": "Sprites/Props/Ripples"}},
+    "PropClockFace": {"colors": {"_Color": "#FFFFFFFF"}, "textures": {"_MainTex": "Sprites/Props/Clock0"}},
+    "PropSail": {"colors": {"_Color": "#EFE6D2FF"}},
+    "PropBalloon": {"colors": {"_Color": "#E2574CFF"}},
+}
+CLOCK_FRAMES = 4  # Sprites/Props/Clock0..3, written by gen_sprites.py
+
+
+def prop_material(name):
+    return "Gameplay/Materials/" + name
+
 
 # Tints of the elements whose catalogue colour is multicolour (alpha 0): parts still need a colour.
 MULTICOLOUR_TINTS = {"Cloth": "#C9A3D6FF", "Crystal": "#9FE3F0C8"}
@@ -133,6 +168,97 @@ def decorations_tree(ids, top):
     return {"name": "Decorations", "id": root_id,
             "components": [{"type": "Gameplay.Decorations", "id": component_id, "decorations": refs}],
             "children": places}
+
+
+def curve(points, tangents=None):
+    """A curve through (time, value) points; flat keys unless slopes are given."""
+    keys = []
+    for i, (t, v) in enumerate(points):
+        slope = tangents[i] if tangents else 0
+        keys.append({"time": t, "value": v, "inTangent": slope, "outTangent": slope})
+    return {"keys": keys}
+
+
+def light_chain(ids, top):
+    """Twelve lights along the roof's front edge; every third one lit, the pattern stepping forward."""
+    lights = []
+    for i in range(12):
+        x = -WIDTH / 2 + 0.5 + i * (WIDTH - 1.0) / 11
+        lights.append(box(ids, f"Light{i}", (x, 0, 0), [0.3, 0.3, 0.2], prop_material("PropLightOff")))
+    chain_id = ids.take()
+    return {"name": "LightChain", "id": chain_id, "position": [0, r(top - 0.25), r(-WIDTH / 2 + 0.15)],
+            "components": [{"type": "Gameplay.InRowLightSwitcher", "direction": 0, "stepSize": 3, "delay": 0.5,
+                            "enabledMaterial": prop_material("PropLightOn"),
+                            "disabledMaterial": prop_material("PropLightOff"),
+                            "lights": [light["id"] for light in lights]}],
+            "children": lights}
+
+
+def lanterns(ids, top):
+    """Six lanterns in a ring under the roof that glide round and light up at random."""
+    children = []
+    for i in range(6):
+        a = 2 * math.pi * i / 6
+        children.append(box(ids, f"Lantern{i}", (2.8 * math.cos(a), 0, 2.8 * math.sin(a)), [0.45, 0.6, 0.45],
+                            prop_material("PropLanternOff")))
+    return {"name": "Lanterns", "id": ids.take(), "position": [0, r(top - 0.8), 0],
+            "components": [{"type": "Gameplay.SpookyLights", "movingDuration": 2, "movingCooldown": 5,
+                            "lightMovementCurve": curve([(0, 0), (1, 1)]),
+                            "durationLightCurve": curve([(0, 0.4), (1, 1.2)], [0.8, 0.8]),
+                            "cooldownLightCurve": curve([(0, 0.3), (1, 1.5)], [1.2, 1.2]),
+                            "enabledMaterial": prop_material("PropLanternOn"),
+                            "disabledMaterial": prop_material("PropLanternOff")}],
+            "children": children}
+
+
+def sails(ids, top):
+    """Crossed sails on the front face turning about the face's normal; their animator starts late."""
+    hub_id, animator_id = ids.take(), ids.take()
+    blades = [box(ids, "Blade", (0, 0, 0), [0.35, 3.2, 0.1], prop_material("PropSail")),
+              box(ids, "Blade", (0, 0, 0), [3.2, 0.35, 0.1], prop_material("PropSail"))]
+    return {"name": "Sails", "id": hub_id, "position": [0, r(top * 0.6), r(-WIDTH / 2 + 0.3)],
+            "components": [{"type": "Gameplay.AutoRotation", "rotationVelocity": [0, 0, 40],
+                            "randomizeVelocity": [0, 0, 20]},
+                           {"type": "Engine.Animator", "id": animator_id, "floats": {"Wind": 1}},
+                           {"type": "Gameplay.AnimatorStarter", "animator": animator_id, "delay": 1.5}],
+            "children": blades}
+
+
+def balloon(ids, top):
+    """A balloon beside the roof that bobs up and down."""
+    item = box(ids, "Balloon", (2.6, top - 1.3, -2.6), [0.8, 0.8, 0.8], prop_material("PropBalloon"))
+    item["components"].append({"type": "Gameplay.CurveBasedAutoPosition", "wrapModeAxisY": 4,
+                               "curveAxisY": curve([(0, 0), (1.5, 0.4)])})
+    return item
+
+
+def water(ids, top):
+    """A channel of water across the front face whose ripples run upward."""
+    item = box(ids, "Water", (0, top * 0.5, -WIDTH / 2 + 0.05), [7.0, 0.8, 0.05], prop_material("PropWater"))
+    item["components"][0]["id"] = ids.take()
+    item["components"].append({"type": "Gameplay.MovingOffset", "scrollSpeedY": 0.5,
+                               "rend": item["components"][0]["id"]})
+    return item
+
+
+def clock_face(ids, top):
+    """A clock face on the front that shows its frames in turn, one a second."""
+    item = box(ids, "ClockFace", (0, top * 0.75, -WIDTH / 2 + 0.05), [2.4, 2.4, 0.05],
+               prop_material("PropClockFace"))
+    item["components"].append({"type": "Gameplay.ScreenAnimation", "animationChangingFrameCooldownSec": 1.0,
+                               "frames": [f"Sprites/Props/Clock{i}" for i in range(CLOCK_FRAMES)]})
+    return item
+
+
+PROP_MAKERS = {"light_chain": light_chain, "lanterns": lanterns, "sails": sails, "balloon": balloon,
+               "water": water, "clock_face": clock_face}
+
+
+def props_tree(ids, scene, top):
+    kinds = PROPS.get(scene, [])
+    if not kinds:
+        return []
+    return [{"name": "Props", "id": ids.take(), "children": [PROP_MAKERS[k](ids, top) for k in kinds]}]
 
 
 def spark():
@@ -244,7 +370,7 @@ def building_scene(info, building_index):
         "name": info["scene"], "id": root_id,
         "components": [{"type": "Gameplay.Building", "id": building_id, "buildOrder": build_order,
                         "bounds": {"center": [0, r(y / 2), 0], "size": [WIDTH, r(y), WIDTH]}}],
-        "children": children + [decorations_tree(ids, y)],
+        "children": children + [decorations_tree(ids, y)] + props_tree(ids, info["scene"], y),
     }
     watchdog = {"name": "SceneWatchdog",
                 "components": [{"type": "Gameplay.SceneWatchdog", "scene": GAME_SCENE}]}
@@ -287,6 +413,9 @@ def main():
         all_clips |= clips
         names.append(info["scene"])
     write(assets / "Resources" / (SPARK + ".json"), spark())
+    for name, values in PROP_MATERIALS.items():
+        write(assets / "Resources" / (prop_material(name) + ".json"),
+              {"type": "Engine.Material", "shader": "Mirthvale/Solid", **values})
     for steps in sorted(all_clips):
         write(clips_dir / f"Rise{steps}.json", rise_clip(steps))
     write(assets / "Scenes/BuildList.json",

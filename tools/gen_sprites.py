@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Makes the game's simple pictures: money kinds, boost icons, building icons and UI frames.
+"""Makes the game's simple pictures: money kinds, boost icons, building icons, UI frames and the props'
+textures (water ripples that tile upward, the four frames of a clock face).
 
 Writes PNG files under assets/Resources/Sprites/ and the 9-slice borders of the frames to
 assets/Resources/Sprites/Borders.tsv (sprite path, then left, bottom, right, top in pixels).
@@ -174,6 +175,22 @@ def building_icon(entry):
             (rect(.32, .48, .42, .6), shade(body, .6)), (rect(.58, .48, .68, .6), shade(body, .6))]
 
 
+def ripples():
+    # Bands that repeat every quarter of the height, so the picture tiles seamlessly as it scrolls.
+    water, crest = hex_color("2F7FC1"), hex_color("9FD4F2")
+    bands = [lambda x, y, k=k: abs(((y - 0.06 * math.sin(2 * math.pi * x)) * 4 - k) % 4 - 0.5) < 0.14
+             for k in range(4)]
+    return [(rect(0, 0, 1, 1), water), (union(*bands), crest)]
+
+
+def clock(frame):
+    # The hand points up, right, down and left on frames 0 to 3.
+    a = math.pi / 2 * frame
+    tip = (.5 + .32 * math.sin(a), .5 - .32 * math.cos(a))
+    return [(circle(.5, .5, .48), DARK), (circle(.5, .5, .42), hex_color("F4EBD0")),
+            (bar(.5, .5, tip[0], tip[1], .09), DARK), (circle(.5, .5, .07), DARK)]
+
+
 def main():
     sprites = {
         "Money/Soft": ((64, 64), coin()),
@@ -191,6 +208,9 @@ def main():
         "UI/Panel": ((48, 48), [(rounded(0, 0, 1, 1, .33), WHITE)]),
     }
     borders = {"UI/Button": (16, 16, 16, 16), "UI/Panel": (16, 16, 16, 16)}
+    sprites["Props/Ripples"] = ((32, 32), ripples())
+    for frame in range(4):
+        sprites["Props/Clock%d" % frame] = ((32, 32), clock(frame))
     for name, (color, glyph) in BOOSTS.items():
         sprites["Boosts/" + name] = ((64, 64), badge(color, glyph))
     with open(os.path.join(ROOT, "assets", "Resources", "Data", "Buildings.json")) as f:

@@ -57,15 +57,20 @@ bool IsTopLeft(const FixedVertex& a, const FixedVertex& b) {
   return (dy == 0 && dx > 0) || dy < 0;
 }
 
-// Bilinear sample with clamped edges; u, v in 16.16 of the texture's unit square.
-Rgba8 Sample(const RgbaImage& tex, int64_t u, int64_t v) {
+// Bilinear sample with clamped or repeated edges; u, v in 16.16 of the texture's unit square.
+Rgba8 Sample(const RgbaImage& tex, int64_t u, int64_t v, bool repeat) {
   // Texel centres sit at (i + 0.5) / size: shift by half a texel and keep 8 bits of fraction.
   int64_t tx = ((u * tex.width()) >> 8) - 128;
   int64_t ty = ((v * tex.height()) >> 8) - 128;
   int64_t x0 = tx >> 8, y0 = ty >> 8;
   int fx = static_cast<int>(tx & 255), fy = static_cast<int>(ty & 255);
-  auto clampX = [&](int64_t x) { return static_cast<int>(std::clamp<int64_t>(x, 0, tex.width() - 1)); };
-  auto clampY = [&](int64_t y) { return static_cast<int>(std::clamp<int64_t>(y, 0, tex.height() - 1)); };
+  auto wrap = [](int64_t i, int64_t n) { return static_cast<int>(((i % n) + n) % n); };
+  auto clampX = [&](int64_t x) {
+    return repeat ? wrap(x, tex.width()) : static_cast<int>(std::clamp<int64_t>(x, 0, tex.width() - 1));
+  };
+  auto clampY = [&](int64_t y) {
+    return repeat ? wrap(y, tex.height()) : static_cast<int>(std::clamp<int64_t>(y, 0, tex.height() - 1));
+  };
   Rgba8 p00 = tex.At(clampX(x0), clampY(y0)), p10 = tex.At(clampX(x0 + 1), clampY(y0));
   Rgba8 p01 = tex.At(clampX(x0), clampY(y0 + 1)), p11 = tex.At(clampX(x0 + 1), clampY(y0 + 1));
   auto mix = [&](uint8_t c00, uint8_t c10, uint8_t c01, uint8_t c11) {
@@ -126,7 +131,7 @@ void DrawOne(RgbaImage& target, FixedVertex a, FixedVertex b, FixedVertex c, con
           Rgba8 col{ch(lerp(a.r, b.r, c.r)), ch(lerp(a.g, b.g, c.g)), ch(lerp(a.b, b.b, c.b)),
                     ch(lerp(a.a, b.a, c.a))};
           if (textured) {
-            Rgba8 t = Sample(*st.texture, lerp(a.u, b.u, c.u), lerp(a.v, b.v, c.v));
+            Rgba8 t = Sample(*st.texture, lerp(a.u, b.u, c.u), lerp(a.v, b.v, c.v), st.repeat);
             col = {MulDiv255(col.r, t.r), MulDiv255(col.g, t.g), MulDiv255(col.b, t.b),
                    MulDiv255(col.a, t.a)};
           }

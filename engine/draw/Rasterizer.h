@@ -1,7 +1,7 @@
 // The one triangle routine every picture goes through: per-vertex colour, an optional texture (bilinear,
-// clamped at the edges, multiplied by the colour), a clip rectangle and an optional depth test. Positions
-// are turned into 24.8 fixed point and everything after that is integer arithmetic, so a picture is the
-// same from any compiler or build; pixels whose centre lies on a shared edge belong to exactly one
+// clamped at the edges or repeated, multiplied by the colour), a clip rectangle and an optional depth test.
+// Positions are turned into 24.8 fixed point and everything after that is integer arithmetic, so a picture is
+// the same from any compiler or build; pixels whose centre lies on a shared edge belong to exactly one
 // triangle (the top-left rule), so meshes never double-blend their seams.
 #pragma once
 #include <cstdint>
@@ -51,6 +51,7 @@ class DepthBuffer {
 
 struct DrawState {
   const RgbaImage* texture = nullptr;  // none: the colour alone
+  bool repeat = false;                 // the texture tiles beyond its unit square instead of clamping
   PixelRect clip = PixelRect::Unbounded();
   DepthBuffer* depth = nullptr;  // none: no depth test
 };

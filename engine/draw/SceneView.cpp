@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/draw/SpriteLibrary.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -18,6 +19,7 @@ namespace {
 struct ClipVertex {
   Vector4 clip;
   float distance;  // from the camera, for the fog
+  Vector2 uv;
 };
 
 // Keeps the part of a polygon where dot(plane, clip) >= 0.
@@ -37,6 +39,7 @@ std::vector<ClipVertex> ClipPolygon(const std::vector<ClipVertex>& in, Vector4 p
       m.clip = {a.clip.x + (b.clip.x - a.clip.x) * t, a.clip.y + (b.clip.y - a.clip.y) * t,
                 a.clip.z + (b.clip.z - a.clip.z) * t, a.clip.w + (b.clip.w - a.clip.w) * t};
       m.distance = a.distance + (b.distance - a.distance) * t;
+      m.uv = {a.uv.x + (b.uv.x - a.uv.x) * t, a.uv.y + (b.uv.y - a.uv.y) * t};
       out.push_back(m);
     }
   }
@@ -76,8 +79,8 @@ void SceneView::Draw(const Camera& camera, RgbaImage& target, DepthBuffer& depth
                  static_cast<int>(std::ceil(pr.xMax())), static_cast<int>(std::ceil(H - pr.yMin()))};
   area = area.Intersect(PixelRect::Of(target));
   if (area.empty() || pr.width <= 0 || pr.height <= 0) return;
-  DrawState st;
-  st.clip = area;
+  DrawState drawState;
+  drawState.clip = area;
 
   // Sky.
   Color bottom = camera.backgroundColor(), top = bottom;
@@ -95,11 +98,11 @@ void SceneView::Draw(const Camera& camera, RgbaImage& target, DepthBuffer& depth
     std::array<uint32_t, 6> i = {0, 1, 2, 2, 3, 0};
     for (int y = area.yMin; y < area.yMax; ++y)
       for (int x = area.xMin; x < area.xMax; ++x) target.At(x, y) = {0, 0, 0, 255};
-    DrawTriangles(target, v, i, st);
+    DrawTriangles(target, v, i, drawState);
   }
 
   // Boxes.
-  st.depth = &depth;
+  drawState.depth = &depth;
   const Matrix4x4 view = camera.worldToCameraMatrix();
   const Matrix4x4 viewProj = camera.projectionMatrix() * view;
   const bool fog = RenderSettings::fog();
@@ -124,6 +127,17 @@ void SceneView::Draw(const Camera& camera, RgbaImage& target, DepthBuffer& depth
       continue;
     Color base = RendererColor(*r);
     if (base.a <= 0) continue;
+    // A main texture covers every face once, tiled and shifted by its placement (scale, offset).
+    const SpriteInfo* texture = SpriteLibrary::Find(r->EffectiveTexture(Material::kMainTexture));
+    Vector4 st = r->EffectiveTexturePlacement(Material::kMainTexture);
+    // Only the fraction of an offset matters to a tiled texture, and keeps the fixed-point maths in range.
+    st.z -= std::floor(st.z);
+    st.w -= std::floor(st.w);
+    if (!(std::isfinite(st.x) && std::isfinite(st.y) && std::isfinite(st.z) && std::isfinite(st.w)))
+      st = {1, 1, 0, 0};
+    DrawState faceState = drawState;
+    faceState.texture = texture ? texture->image : nullptr;
+    faceState.repeat = true;
     Vector3 corners[8];
     for (int k = 0; k < 8; ++k) corners[k] = {k & 1 ? mx.x : mn.x, k & 2 ? mx.y : mn.y, k & 4 ? mx.z : mn.z};
     for (const Face& f : kFaces) {
@@ -133,11 +147,14 @@ void SceneView::Draw(const Camera& camera, RgbaImage& target, DepthBuffer& depth
       float lit = 0.55f + 0.45f * std::max(0.f, Vector3::Dot(f.normal, light));
       Color shaded{base.r * lit, base.g * lit, base.b * lit, base.a};
       std::vector<ClipVertex> poly;
-      for (int k : f.corners) {
-        Vector3 w = corners[k];
+      // The face's corners run up its left side and down its right: texture v grows upward from 0.
+      static const Vector2 kCornerUv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+      for (size_t n = 0; n < f.corners.size(); ++n) {
+        Vector3 w = corners[f.corners[n]];
         Vector4 c = viewProj * Vector4{w.x, w.y, w.z, 1};
         Vector4 v = view * Vector4{w.x, w.y, w.z, 1};
-        poly.push_back({c, std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z)});
+        const Vector2 uv = {kCornerUv[n].x * st.x + st.z, kCornerUv[n].y * st.y + st.w};
+        poly.push_back({c, std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), uv});
       }
       poly = ClipPolygon(poly, {0, 0, 1, 1});   // near: z >= -w
       poly = ClipPolygon(poly, {0, 0, -1, 1});  // far: z <= w
@@ -155,13 +172,14 @@ void SceneView::Draw(const Camera& camera, RgbaImage& target, DepthBuffer& depth
         DrawVertex d;
         d.position = {pr.x + (nx + 1) * 0.5f * pr.width, H - (pr.y + (ny + 1) * 0.5f * pr.height)};
         d.depth = (nz + 1) * 0.5f;
+        d.uv = {cv.uv.x, 1 - cv.uv.y};  // pictures run from the top
         d.color = Rgba8::From(c);
         verts.push_back(d);
       }
       if (verts.size() != poly.size()) continue;
       std::vector<uint32_t> idx;
       for (uint32_t k = 1; k + 1 < verts.size(); ++k) idx.insert(idx.end(), {0, k, k + 1});
-      DrawTriangles(target, verts, idx, st);
+      DrawTriangles(target, verts, idx, faceState);
     }
   }
 }

@@ -48,6 +48,30 @@ Object* Material::GetTexture(const std::string& name) const {
   return values_.GetTexture(name);
 }
 
+namespace {
+Vector4 PlacementOf(const Material& m, const std::string& texture) {
+  const std::string name = Material::PlacementName(texture);
+  return m.HasVector(name) ? m.GetVector(name) : Vector4{1, 1, 0, 0};
+}
+}  // namespace
+
+Vector2 Material::GetTextureOffset(const std::string& name) const {
+  const Vector4 st = PlacementOf(*this, name);
+  return {st.z, st.w};
+}
+void Material::SetTextureOffset(const std::string& name, Vector2 offset) {
+  const Vector4 st = PlacementOf(*this, name);
+  SetVector(PlacementName(name), {st.x, st.y, offset.x, offset.y});
+}
+Vector2 Material::GetTextureScale(const std::string& name) const {
+  const Vector4 st = PlacementOf(*this, name);
+  return {st.x, st.y};
+}
+void Material::SetTextureScale(const std::string& name, Vector2 scale) {
+  const Vector4 st = PlacementOf(*this, name);
+  SetVector(PlacementName(name), {scale.x, scale.y, st.z, st.w});
+}
+
 void Material::CopyPropertiesFromMaterial(const Material& other) { values_.Merge(other.values_); }
 
 void Material::Fields(FieldVisitor& v) {

@@ -52,6 +52,16 @@ class Material : public DataAsset {
   Object* mainTexture() const { return GetTexture(kMainTexture); }
   void SetMainTexture(Object* t) { SetTexture(kMainTexture, t); }
 
+  // Where a texture sits on the surface: kept, as the usual shaders read it, in the vector "<name>_ST"
+  // (scale x, y, then offset x, y). Unset, the scale is (1, 1) and the offset (0, 0).
+  static std::string PlacementName(const std::string& texture) { return texture + "_ST"; }
+  Vector2 GetTextureOffset(const std::string& name) const;
+  void SetTextureOffset(const std::string& name, Vector2 offset);
+  Vector2 GetTextureScale(const std::string& name) const;
+  void SetTextureScale(const std::string& name, Vector2 scale);
+  Vector2 mainTextureOffset() const { return GetTextureOffset(kMainTexture); }
+  void SetMainTextureOffset(Vector2 offset) { SetTextureOffset(kMainTexture, offset); }
+
   // Takes every value `other` has set (its shader stays as it is).
   void CopyPropertiesFromMaterial(const Material& other);
   // What this material has set itself, without the shader's defaults.

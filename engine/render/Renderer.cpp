@@ -86,6 +86,13 @@ Object* Renderer::EffectiveTexture(const std::string& name, int index) const {
   return m ? m->GetTexture(name) : nullptr;
 }
 
+Vector4 Renderer::EffectiveTexturePlacement(const std::string& texture, int index) const {
+  const std::string name = Material::PlacementName(texture);
+  if (block_.HasVector(name)) return block_.GetVector(name);
+  const Material* m = Slot(index);
+  return m && m->HasVector(name) ? m->GetVector(name) : Vector4{1, 1, 0, 0};
+}
+
 void Renderer::Fields(FieldVisitor& v) {
   v("enabled", enabled_)("localBounds", localBounds_)("materials", materials_);
   if (v.IsReading()) {

@@ -52,6 +52,8 @@ class Renderer : public Component {
   Vector4 EffectiveVector(const std::string& name, int index = 0) const;
   Color EffectiveColor(const std::string& name, int index = 0) const;
   Object* EffectiveTexture(const std::string& name, int index = 0) const;
+  // The texture's scale and offset (x, y scale, then x, y offset): (1, 1, 0, 0) when neither sets it.
+  Vector4 EffectiveTexturePlacement(const std::string& texture, int index = 0) const;
 
   // "enabled", "localBounds", "materials" (resource paths; "material" names a single one).
   void Fields(FieldVisitor& v) override;

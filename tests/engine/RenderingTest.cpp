@@ -305,3 +305,14 @@ TEST_F(RenderingTest, MissingTextureIsNullWithAWarning) {
   EXPECT_EQ(bare->mainTexture(), nullptr);
   EXPECT_EQ(LogCount(LogLevel::Warning, "Textures/Nowhere"), 1);
 }
+
+TEST_F(RenderingTest, ATexturesPlacementDefaultsToItsWholeUnshiftedPicture) {
+  Material* m = Material::Create(static_cast<Shader*>(nullptr));
+  EXPECT_EQ(m->mainTextureOffset(), (Vector2{0, 0}));
+  EXPECT_EQ(m->GetTextureScale(Material::kMainTexture), (Vector2{1, 1}));
+  m->SetMainTextureOffset({0, 0.25f});
+  m->SetTextureScale(Material::kMainTexture, {2, 3});
+  EXPECT_EQ(m->mainTextureOffset(), (Vector2{0, 0.25f}));  // setting the scale kept the offset
+  EXPECT_EQ(m->GetVector("_MainTex_ST"), (Vector4{2, 3, 0, 0.25f}));
+  EXPECT_EQ(m->GetTextureOffset("_BumpMap"), (Vector2{0, 0}));  // other textures have their own
+}

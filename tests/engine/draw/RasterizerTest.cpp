@@ -170,6 +170,29 @@ TEST(RasterizerTest, ColoursAndTexturesInterpolateAcrossTheTriangle) {
   EXPECT_EQ(out.At(7, 7), (Rgba8{128, 128, 128, 255}));
 }
 
+TEST(RasterizerTest, ARepeatedTextureTilesWhereAClampedOneSmearsItsEdge) {
+  // Red over its left half, blue over its right, spread over u 0..2 across 16 pixels.
+  RgbaImage tex(4, 1);
+  tex.At(0, 0) = tex.At(1, 0) = {255, 0, 0, 255};
+  tex.At(2, 0) = tex.At(3, 0) = {0, 0, 255, 255};
+  Rgba8 white{255, 255, 255, 255};
+  std::vector<DrawVertex> q = {
+      {{0, 0}, white, {0, 0}}, {{16, 0}, white, {2, 0}}, {{16, 2}, white, {2, 1}}, {{0, 2}, white, {0, 1}}};
+  std::vector<uint32_t> i = {0, 1, 2, 2, 3, 0};
+  for (bool repeat : {false, true}) {
+    RgbaImage out(16, 2, kBack);
+    DrawState st;
+    st.texture = &tex;
+    st.repeat = repeat;
+    DrawTriangles(out, q, i, st);
+    EXPECT_EQ(out.At(1, 0), (Rgba8{255, 0, 0, 255})) << repeat;
+    EXPECT_EQ(out.At(6, 0), (Rgba8{0, 0, 255, 255})) << repeat;
+    // The second tile starts red again; clamped, the right edge's blue runs on.
+    EXPECT_EQ(out.At(9, 0), repeat ? (Rgba8{255, 0, 0, 255}) : (Rgba8{0, 0, 255, 255})) << repeat;
+    EXPECT_EQ(out.At(14, 0), (Rgba8{0, 0, 255, 255})) << repeat;
+  }
+}
+
 TEST(RasterizerTest, BrokenInputDrawsNothing) {
   RgbaImage img(8, 8, kBack);
   const float nan = std::nanf("");

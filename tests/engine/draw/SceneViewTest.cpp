@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/draw/PngFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
@@ -124,4 +126,27 @@ TEST_F(SceneViewTest, TheCameraDrawsOnlyItsViewport) {
   EXPECT_TRUE(Reddish(img.At(48, 24)));
   RgbaImage empty;
   SceneView::Draw(*camera, empty, depth);  // nothing to draw into: nothing happens
+}
+
+TEST_F(SceneViewTest, AMainTextureCoversTheBoxAndItsOffsetMovesIt) {
+  RgbaImage stripes(2, 2);
+  stripes.At(0, 0) = stripes.At(1, 0) = {255, 0, 0, 255};  // the top row
+  stripes.At(0, 1) = stripes.At(1, 1) = {0, 0, 255, 255};
+  std::filesystem::create_directories(assetsDir / "Resources/Test");
+  ASSERT_TRUE(PngFile::Write((assetsDir / "Resources/Test/Stripes.png").string(), stripes));
+  Renderer* box = Box("Screen", {0, 0, 0}, {2, 2, 2}, {1, 1, 1, 1});
+  box->sharedMaterial()->SetMainTexture(Resources::Load<NamedAsset>("Test/Stripes"));
+  RgbaImage img = Draw();
+  EXPECT_TRUE(Reddish(img.At(32, 21)));
+  EXPECT_TRUE(Bluish(img.At(32, 27)));
+  // Half a texture up: the tiled picture shows its lower half on top.
+  box->sharedMaterial()->SetMainTextureOffset({0, 0.5f});
+  img = Draw();
+  EXPECT_TRUE(Bluish(img.At(32, 21)));
+  EXPECT_TRUE(Reddish(img.At(32, 27)));
+  // A renderer's own placement over its material's, and an offset of whole turns is no offset at all.
+  MaterialPropertyBlock block;
+  block.SetVector(Material::PlacementName(Material::kMainTexture), {1, 1, 0, 3});
+  box->SetPropertyBlock(block);
+  EXPECT_TRUE(Reddish(Draw().At(32, 21)));
 }

@@ -1,0 +1,7 @@
+#include "gameplay/DestroySelf.h"
+
+namespace Gameplay {
+
+void DestroySelf::Destroy() { engine::Destroy(gameObject()); }
+
+}  // namespace Gameplay
