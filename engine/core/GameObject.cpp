@@ -80,6 +80,7 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
   fresh->localScale_ = old->localScale_;
   if (old->parent_) std::replace(old->parent_->children_.begin(), old->parent_->children_.end(), old, fresh);
   for (Transform* child : fresh->children_) child->parent_ = fresh;
+  fresh->Moved();  // the children's kept world values were their old parent's
   WorldAccess::HierarchyChanged();
   for (auto& c : components_)
     if (c.get() == old) {

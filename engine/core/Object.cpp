@@ -8,10 +8,7 @@
 
 namespace engine {
 namespace {
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using Slot = Object::Slot;
 struct Registry {
   std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so a default handle is always dead
   std::vector<uint32_t> free;
@@ -46,6 +43,8 @@ Object::Object() {
   } else {
     slot = static_cast<uint32_t>(r.slots.size());
     r.slots.push_back({});
+    slots_ = r.slots.data();
+    slotCount_ = r.slots.size();
   }
   r.slots[slot].object = this;
   handle_ = {slot, r.slots[slot].generation};
@@ -61,14 +60,6 @@ Object::~Object() {
   r.free.push_back(handle_.slot);
   r.byInstanceId.erase(instanceId_);
 }
-
-bool Object::IsAlive(ObjectHandle h) {
-  auto& r = R();
-  return h.slot != 0 && h.slot < r.slots.size() && r.slots[h.slot].generation == h.generation &&
-         r.slots[h.slot].object != nullptr;
-}
-
-Object* Object::FromHandle(ObjectHandle h) { return IsAlive(h) ? R().slots[h.slot].object : nullptr; }
 
 Object* Object::FindByInstanceID(int id) {
   auto& r = R();

@@ -1,6 +1,7 @@
 // The root of every engine object (scene objects, components, data assets), and `Ref<T>`, the weak
 // handle game code keeps: a slot and a generation, so a handle to a destroyed object reads as null.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -39,12 +40,24 @@ class Object {
   // The fields set in the editor, declared once: loads from files and clones.
   virtual void Fields(FieldVisitor&) {}
 
-  // True while the object lives; a pending Destroy does not count until the end of the frame.
-  static bool IsAlive(ObjectHandle h);
-  static Object* FromHandle(ObjectHandle h);
+  // True while the object lives; a pending Destroy does not count until the end of the frame. Inline:
+  // every Ref read asks it.
+  static bool IsAlive(ObjectHandle h) {
+    return h.slot < slotCount_ && slots_[h.slot].generation == h.generation && slots_[h.slot].object;
+  }
+  static Object* FromHandle(ObjectHandle h) { return IsAlive(h) ? slots_[h.slot].object : nullptr; }
   static Object* FindByInstanceID(int id);
 
+  // One place of the handle registry (engine/core/Object.cpp); slot 0 is never used.
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+
  private:
+  // The registry's places as the inline look-ups see them, updated whenever the registry grows.
+  static inline const Slot* slots_ = nullptr;
+  static inline size_t slotCount_ = 0;
   std::string name_;
   std::string resourcePath_;
   ObjectHandle handle_;

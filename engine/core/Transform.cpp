@@ -11,6 +11,7 @@ namespace engine {
 
 void Transform::Fields(FieldVisitor& v) {
   v("position", localPosition_)("rotation", localRotation_)("scale", localScale_);
+  if (!v.IsWriting()) Moved();
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
@@ -26,17 +27,36 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 }
 
 Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  Fresh();
+  if (!(cached_ & kPosition)) {
+    position_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    cached_ |= kPosition;
+  }
+  return position_;
 }
-void Transform::SetPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vector3 p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Moved();
+}
 Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  Fresh();
+  if (!(cached_ & kRotation)) {
+    rotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    cached_ |= kRotation;
+  }
+  return rotation_;
 }
 void Transform::SetRotation(Quaternion q) {
   localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
+  Moved();
 }
 Vector3 Transform::lossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+  Fresh();
+  if (!(cached_ & kScale)) {
+    lossyScale_ = parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    cached_ |= kScale;
+  }
+  return lossyScale_;
 }
 
 Transform* Transform::root() const {
@@ -88,6 +108,7 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::Detach() {
   WorldAccess::HierarchyChanged();
+  Moved();
   if (parent_) {
     std::erase(parent_->children_, this);
     parent_ = nullptr;
@@ -117,12 +138,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   } else {
     WorldAccess::AddRoot(go);
   }
+  Moved();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::One();
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
     localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    Moved();
   }
   bool nowActive = go->activeInHierarchy();
   if (!wasActive && nowActive) WorldAccess::Activate(go);

@@ -1,5 +1,6 @@
 // Position, rotation and scale of a scene object, with its parent and ordered children.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -25,13 +26,25 @@ class Transform : public Component {
   bool IsChildOf(const Transform* other) const;
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    Moved();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q;
+    Moved();
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    Moved();
+  }
   Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(Vector3 e) {
+    localRotation_ = Quaternion::Euler(e);
+    Moved();
+  }
 
   Vector3 position() const;
   void SetPosition(Vector3 p);
@@ -48,7 +61,36 @@ class Transform : public Component {
   Vector3 right() const { return rotation() * Vector3::Right(); }
   void Translate(Vector3 d) { SetPosition(position() + d); }
 
+  // Changes whenever this transform's world pose (or rectangle) may have changed since it was last read:
+  // its own local values, an ancestor's, or its place in the hierarchy. What is derived from the pose can
+  // be kept while it stays the same.
+  uint64_t worldVersion() const {
+    Fresh();
+    return version_;
+  }
+
   void Fields(FieldVisitor& v) override;
+
+ protected:
+  // The world values below are kept once asked for, computed exactly as the walk up the parents would,
+  // until a local change here or above marks this subtree stale. A stale transform has only stale
+  // children, so marking stops where it finds one.
+  enum Cached : unsigned char { kRotation = 1, kPosition = 2, kScale = 4, kRect = 8 };
+  // This transform's local values or place changed: its world values and those below it are stale.
+  void Moved() {
+    stale_ = true;
+    cached_ = 0;
+    for (Transform* c : children_)
+      if (!c->stale_) c->Moved();
+  }
+  // Makes this transform and its parents current; afterwards `cached_` tells what is kept.
+  void Fresh() const {
+    if (!stale_) return;
+    if (parent_) parent_->Fresh();
+    stale_ = false;
+    version_ = ++versions_;
+  }
+  mutable unsigned char cached_ = 0;
 
  private:
   friend class GameObject;
@@ -59,6 +101,11 @@ class Transform : public Component {
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_{1, 1, 1};
+  mutable bool stale_ = true;
+  mutable uint64_t version_ = 0;
+  static inline uint64_t versions_ = 0;
+  mutable Quaternion rotation_;
+  mutable Vector3 position_, lossyScale_;
 };
 
 }  // namespace engine

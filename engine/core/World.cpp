@@ -1,6 +1,8 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <unordered_map>
 
@@ -11,9 +13,15 @@
 namespace engine {
 namespace {
 
+constexpr unsigned char kNoFrameHooks = 0xFF;  // an empty slot of the behaviour list
+
 struct WorldState {
   std::vector<GameObject*> objects;    // every live scene object and template, owned here
   std::vector<Behaviour*> behaviours;  // creation order; null where one was destroyed
+  // Beside each slot of `behaviours`, the frame hooks it is known not to have (all of them for an empty
+  // slot): the frame's walks read these bytes in a row and touch only the behaviours that may have work.
+  std::vector<unsigned char> hookless;
+  unsigned idleEpoch = 0;  // the hierarchy epoch the idle marks in `hookless` were made in
   size_t deadBehaviours = 0;
   std::vector<ObjectHandle> startQueue;
   std::vector<ObjectHandle> destroyQueue;
@@ -61,11 +69,15 @@ Behaviour::~Behaviour() {
   auto& w = W();
   if (behaviourIndex_ < w.behaviours.size() && w.behaviours[behaviourIndex_] == this) {
     w.behaviours[behaviourIndex_] = nullptr;
+    w.hookless[behaviourIndex_] = kNoFrameHooks;
     w.deadBehaviours++;
   }
 }
 
-void Behaviour::Fields(FieldVisitor& v) { v("enabled", enabled_); }
+void Behaviour::Fields(FieldVisitor& v) {
+  v("enabled", enabled_);
+  WorldAccess::Wake(this);
+}
 
 bool Behaviour::isActiveAndEnabled() const {
   return enabled_ && gameObject() && gameObject()->activeInHierarchy();
@@ -74,6 +86,7 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
+  WorldAccess::Wake(this);
   if (!gameObject() || !gameObject()->activeInHierarchy() || !awoken()) return;
   if (e && !enableCalled_) {
     enableCalled_ = true;
@@ -96,7 +109,11 @@ void CompactBehaviours() {
   auto& w = W();
   if (w.walkDepth > 0 || w.deadBehaviours <= 64 || w.deadBehaviours * 2 <= w.behaviours.size()) return;
   std::erase(w.behaviours, nullptr);
-  for (size_t i = 0; i < w.behaviours.size(); ++i) WorldAccess::SetBehaviourIndex(w.behaviours[i], i);
+  w.hookless.clear();
+  for (size_t i = 0; i < w.behaviours.size(); ++i) {
+    WorldAccess::SetBehaviourIndex(w.behaviours[i], i);
+    w.hookless.push_back(WorldAccess::Hookless(w.behaviours[i]));
+  }
   w.deadBehaviours = 0;
 }
 }  // namespace
@@ -152,6 +169,7 @@ void WorldAccess::AttachComponent(GameObject* go, std::unique_ptr<Component> c, 
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
     b->behaviourIndex_ = W().behaviours.size();
     W().behaviours.push_back(b);
+    W().hookless.push_back(b->noHooks_);
   }
   if (!awake || !go->activeInHierarchy()) return;
   raw->awoken_ = true;
@@ -341,6 +359,7 @@ void WorldAccess::RunStarts() {
     b->startQueued_ = false;
     if (b->started_ || !b->isActiveAndEnabled()) continue;
     b->started_ = true;
+    Wake(b);
     Guarded("Start", b, [&] { b->Start(); });
   }
 }
@@ -363,25 +382,76 @@ template <class F> void ForEachRunning(F&& f) {
 
 void WorldAccess::SetBehaviourIndex(Behaviour* b, size_t i) { b->behaviourIndex_ = i; }
 
+namespace {
+// Set beside a behaviour found not started or not active and enabled: passed over until the hierarchy's
+// epoch moves (the only way its activeInHierarchy can change) or it is enabled, started or read again.
+constexpr unsigned char kIdle = 0x80;
+
+void ForgetIdle(WorldState& w) {
+  for (unsigned char& h : w.hookless) h &= static_cast<unsigned char>(~kIdle);
+  w.idleEpoch = WorldAccess::HierarchyEpoch();
+}
+
+// Whether all eight bytes from `p` have a bit of `skip` set.
+bool NoneMayRun(const unsigned char* p, unsigned char skip) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  x &= kOnes * skip;  // a byte of zero is a behaviour that may run
+  return ((x - kOnes) & ~x & (kOnes << 7)) == 0;
+}
+
+// One frame hook's walk in creation order. Behaviours known to lack the hook, or known not to run, are
+// passed over by their byte alone, so an idle frame touches only the behaviours that have work. Behaviours
+// added during the walk wait for the next one.
+template <class F> void ForEachWithHook(unsigned char hook, F&& call) {
+  auto& w = W();
+  {
+    WorldAccess::Walk walk;
+    if (w.idleEpoch != WorldAccess::HierarchyEpoch()) ForgetIdle(w);
+    const size_t n = w.behaviours.size();
+    const unsigned char skip = hook | kIdle;
+    for (size_t i = 0; i < n; ++i) {
+      // Eight bytes at a time past behaviours that cannot run; the list only grows during a walk.
+      if (i % 8 == 0)
+        while (i + 8 <= n && NoneMayRun(&w.hookless[i], skip)) i += 8;
+      if (i >= n) break;
+      if (w.hookless[i] & skip) continue;
+      Behaviour* b = w.behaviours[i];
+      if (!b) continue;
+      if (!WorldAccess::Runs(b)) {
+        w.hookless[i] |= kIdle;
+        continue;
+      }
+      call(b);
+      // The hook's default body may have just marked the behaviour as lacking it (lists only grow during
+      // a walk, so the slot is still its own); a hook that changed the hierarchy wakes every behaviour.
+      if (w.behaviours[i] == b) w.hookless[i] = WorldAccess::Hookless(b);
+      if (w.idleEpoch != WorldAccess::HierarchyEpoch()) ForgetIdle(w);
+    }
+  }
+  CompactBehaviours();
+}
+}  // namespace
+
+void WorldAccess::Wake(Behaviour* b) {
+  auto& w = W();
+  if (b->behaviourIndex_ < w.hookless.size() && w.behaviours[b->behaviourIndex_] == b)
+    w.hookless[b->behaviourIndex_] &= static_cast<unsigned char>(~kIdle);
+}
+
 void WorldAccess::RunUpdate() {
-  ForEachRunning([](Behaviour* b) {
-    if (!(b->noHooks_ & Behaviour::kNoUpdate) && b->started_ && b->isActiveAndEnabled())
-      Guarded("Update", b, [&] { b->Update(); });
-  });
+  ForEachWithHook(Behaviour::kNoUpdate, [](Behaviour* b) { Guarded("Update", b, [&] { b->Update(); }); });
 }
 
 void WorldAccess::RunLateUpdate() {
-  ForEachRunning([](Behaviour* b) {
-    if (!(b->noHooks_ & Behaviour::kNoLateUpdate) && b->started_ && b->isActiveAndEnabled())
-      Guarded("LateUpdate", b, [&] { b->LateUpdate(); });
-  });
+  ForEachWithHook(Behaviour::kNoLateUpdate,
+                  [](Behaviour* b) { Guarded("LateUpdate", b, [&] { b->LateUpdate(); }); });
 }
 
 void WorldAccess::RunFixedUpdate() {
-  ForEachRunning([](Behaviour* b) {
-    if (!(b->noHooks_ & Behaviour::kNoFixedUpdate) && b->started_ && b->isActiveAndEnabled())
-      Guarded("FixedUpdate", b, [&] { b->FixedUpdate(); });
-  });
+  ForEachWithHook(Behaviour::kNoFixedUpdate,
+                  [](Behaviour* b) { Guarded("FixedUpdate", b, [&] { b->FixedUpdate(); }); });
 }
 
 void WorldAccess::Broadcast(void (*call)(Behaviour*, bool), bool arg) {
@@ -469,6 +539,7 @@ void WorldAccess::Reset() {
   for (auto* go : objects) go->components_.clear();
   for (auto* go : objects) delete go;
   w.behaviours.clear();
+  w.hookless.clear();
   w.deadBehaviours = 0;
   w.startQueue.clear();
   w.destroyQueue.clear();

@@ -47,6 +47,11 @@ struct WorldAccess {
   static void Broadcast(void (*call)(Behaviour*, bool), bool arg);
   static void BroadcastQuit();
   static void SetBehaviourIndex(Behaviour* b, size_t i);
+  // What the frame hooks' walks ask of a behaviour, and what they know it lacks.
+  static bool Runs(const Behaviour* b) { return b->started_ && b->isActiveAndEnabled(); }
+  static unsigned char Hookless(const Behaviour* b) { return b->noHooks_; }
+  // A change the hierarchy's epoch does not show (enabled, started, fields read): the walks look again.
+  static void Wake(Behaviour* b);
   static void CallPause(Behaviour* b, bool v) { b->OnApplicationPause(v); }
   static void CallFocus(Behaviour* b, bool v) { b->OnApplicationFocus(v); }
 

@@ -1,9 +1,11 @@
 #include "engine/io/Json.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -378,180 +380,233 @@ bool Json::Parse(std::string_view text, JsonDocument& out, std::string* error, S
 
 namespace {
 
+// Text written through a cursor: a piece first asks for room for its longest form, is then written with
+// plain stores, and gives back what it did not use. The document writer's string grows in large steps and
+// is cut to the text at the end; the streaming writer's grows as a string does.
+class TextOut {
+ public:
+  TextOut(std::string& s, size_t expected) : s_(s), len_(s.size()) { s_.resize(len_ + expected); }
+  char* Reserve(size_t n) {
+    if (s_.size() - len_ < n) s_.resize(std::max(s_.size() * 2, len_ + n));
+    return s_.data() + len_;
+  }
+  void Commit(const char* end) { len_ = static_cast<size_t>(end - s_.data()); }
+  size_t Finish() {
+    s_.resize(len_);
+    return len_;
+  }
+
+ private:
+  std::string& s_;
+  size_t len_;
+};
+
+struct StringOut {
+  std::string& s;
+  char* Reserve(size_t n) {
+    const size_t len = s.size();
+    s.resize(len + n);
+    return s.data() + len;
+  }
+  void Commit(const char* end) { s.resize(static_cast<size_t>(end - s.data())); }
+};
+
+char* Copy(char* p, std::string_view t) {
+  std::memcpy(p, t.data(), t.size());
+  return p + t.size();
+}
+
+template <class Out> void Put(Out& out, std::string_view t) { out.Commit(Copy(out.Reserve(t.size()), t)); }
+template <class Out> void Put(Out& out, char c) {
+  char* p = out.Reserve(1);
+  *p = c;
+  out.Commit(p + 1);
+}
+
 // A double as RapidJSON writes it (shortest digits that read back to the same value; "1.0" keeps a
 // double apart from an integer; fixed notation up to 21 digits, else "1.5e30"), from std::to_chars.
-void AppendDouble(double d, std::string& out) {
-  if (std::isnan(d)) {
-    out += "NaN";
-    return;
-  }
-  if (std::isinf(d)) {
-    out += d < 0 ? "-Infinity" : "Infinity";
-    return;
-  }
-  if (std::signbit(d)) out += '-';
+// At most 1 + 21 + 2 or 1 + 17 + 1 + 5 bytes.
+constexpr size_t kMaxDouble = 32;
+char* WriteDouble(double d, char* p) {
+  if (std::isnan(d)) return Copy(p, "NaN");
+  if (std::isinf(d)) return Copy(p, d < 0 ? "-Infinity" : "Infinity");
+  if (std::signbit(d)) *p++ = '-';
   d = std::fabs(d);
-  if (d == 0) {
-    out += "0.0";
-    return;
-  }
-  char sci[64];
-  const auto r = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
-  const std::string_view text(sci, static_cast<size_t>(r.ptr - sci));
-  const size_t e = text.find('e');
-  std::string digits(1, text[0]);
-  if (e > 1) digits.append(text.substr(2, e - 2));  // the digits after "d."
+  if (d == 0) return Copy(p, "0.0");
+  // "d.ddde±x": the significant digits and the exponent of the first one.
+  char sci[32];
+  const char* end = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
+  const char* e = std::find(static_cast<const char*>(sci), end, 'e');
+  char digits[24];
+  int length = 0;
+  digits[length++] = sci[0];
+  for (const char* q = sci + 2; q < e; ++q) digits[length++] = *q;
   int exponent = 0;
-  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
-  const int length = static_cast<int>(digits.size());
+  for (const char* q = e + 2; q < end; ++q) exponent = exponent * 10 + (*q - '0');
+  if (e[1] == '-') exponent = -exponent;
+  const std::string_view all(digits, static_cast<size_t>(length));
   const int k = exponent - (length - 1);  // the value is digits x 10^k
   const int kk = length + k;              // 10^(kk-1) <= value < 10^kk
   if (k >= 0 && kk <= 21) {
-    out += digits;
-    out.append(static_cast<size_t>(k), '0');
-    out += ".0";
-  } else if (kk > 0 && kk <= 21) {
-    out.append(digits, 0, static_cast<size_t>(kk));
-    out += '.';
-    out.append(digits, static_cast<size_t>(kk));
-  } else if (kk > -6 && kk <= 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-kk), '0');
-    out += digits;
-  } else {
-    out += digits[0];
-    if (length > 1) {
-      out += '.';
-      out.append(digits, 1);
-    }
-    out += 'e';
-    out += std::to_string(kk - 1);
+    p = Copy(p, all);
+    std::memset(p, '0', static_cast<size_t>(k));
+    return Copy(p + k, ".0");
   }
+  if (kk > 0 && kk <= 21) {
+    p = Copy(p, all.substr(0, static_cast<size_t>(kk)));
+    *p++ = '.';
+    return Copy(p, all.substr(static_cast<size_t>(kk)));
+  }
+  if (kk > -6 && kk <= 0) {
+    p = Copy(p, "0.");
+    std::memset(p, '0', static_cast<size_t>(-kk));
+    return Copy(p - kk, all);
+  }
+  *p++ = all[0];
+  if (length > 1) {
+    *p++ = '.';
+    p = Copy(p, all.substr(1));
+  }
+  *p++ = 'e';
+  return std::to_chars(p, p + 8, kk - 1).ptr;
 }
 
-void AppendString(const JsonValue& v, std::string& out) {
+template <class Out, class Int> void AppendInteger(Int i, Out& out) {
+  char* p = out.Reserve(24);
+  out.Commit(std::to_chars(p, p + 24, i).ptr);
+}
+
+// For each byte, the letter of its escape after the backslash ('u' for "\u00XX"), or 0 when it is written
+// as it is: only the quote, the backslash and the control characters are escaped.
+constexpr std::array<char, 256> kEscapes = [] {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[static_cast<size_t>(c)] = 'u';
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['\b'] = 'b';
+  t['\f'] = 'f';
+  t['\n'] = 'n';
+  t['\r'] = 'r';
+  t['\t'] = 't';
+  return t;
+}();
+
+template <class Out> void AppendQuoted(std::string_view text, Out& out) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  out += '"';
-  const char* s = v.GetString();
-  for (rapidjson::SizeType i = 0, n = v.GetStringLength(); i < n; ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
+  char* p = out.Reserve(text.size() * 6 + 2);  // every byte escaped as \u00XX at worst
+  *p++ = '"';
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    const char e = kEscapes[c];
+    if (!e) {
+      *p++ = ch;
+    } else if (e == 'u') {
+      p = Copy(p, "\\u00");
+      *p++ = kHex[c >> 4];
+      *p++ = kHex[c & 0xF];
+    } else {
+      *p++ = '\\';
+      *p++ = e;
     }
   }
-  out += '"';
+  *p++ = '"';
+  out.Commit(p);
 }
 
-void WriteCompact(const JsonValue& v, std::string& out) {
+std::string_view TextOf(const JsonValue& v) { return {v.GetString(), v.GetStringLength()}; }
+
+// Everything but a non-empty object or array, which the two layouts write their own way.
+template <class Out> void WriteScalar(const JsonValue& v, Out& out) {
   switch (v.GetType()) {
     case rapidjson::kNullType:
-      out += "null";
+      Put(out, "null");
       return;
     case rapidjson::kFalseType:
-      out += "false";
+      Put(out, "false");
       return;
     case rapidjson::kTrueType:
-      out += "true";
+      Put(out, "true");
       return;
     case rapidjson::kStringType:
-      AppendString(v, out);
+      AppendQuoted(TextOf(v), out);
       return;
     case rapidjson::kNumberType:
-      if (v.IsUint64())
-        out += std::to_string(v.GetUint64());
-      else if (v.IsInt64())
-        out += std::to_string(v.GetInt64());
-      else
-        AppendDouble(v.GetDouble(), out);
-      return;
-    case rapidjson::kObjectType: {
-      out += '{';
-      bool first = true;
-      for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
-        if (!first) out += ',';
-        first = false;
-        AppendString(it->name, out);
-        out += ':';
-        WriteCompact(it->value, out);
+      if (v.IsUint64()) {
+        AppendInteger(v.GetUint64(), out);
+      } else if (v.IsInt64()) {
+        AppendInteger(v.GetInt64(), out);
+      } else {
+        char* p = out.Reserve(kMaxDouble);
+        out.Commit(WriteDouble(v.GetDouble(), p));
       }
-      out += '}';
       return;
-    }
-    case rapidjson::kArrayType: {
-      out += '[';
-      for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
-        if (i) out += ',';
-        WriteCompact(v[i], out);
-      }
-      out += ']';
+    case rapidjson::kObjectType:
+      Put(out, "{}");
       return;
+    case rapidjson::kArrayType:
+      Put(out, "[]");
+      return;
+  }
+}
+
+void WriteCompact(const JsonValue& v, TextOut& out) {
+  if (v.IsObject()) {
+    Put(out, '{');
+    bool first = true;
+    for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
+      if (!first) Put(out, ',');
+      first = false;
+      AppendQuoted(TextOf(it->name), out);
+      Put(out, ':');
+      WriteCompact(it->value, out);
     }
+    Put(out, '}');
+  } else if (v.IsArray()) {
+    Put(out, '[');
+    for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
+      if (i) Put(out, ',');
+      WriteCompact(v[i], out);
+    }
+    Put(out, ']');
+  } else {
+    WriteScalar(v, out);
   }
 }
 
 // One member per line, four spaces a level.
-void WritePretty(const JsonValue& v, std::string& out, int depth) {
-  auto indent = [&](int d) { out.append(static_cast<size_t>(d) * 4, ' '); };
+void WritePretty(const JsonValue& v, TextOut& out, int depth) {
+  auto newline = [&](int d) {
+    const size_t n = static_cast<size_t>(d) * 4;
+    char* p = out.Reserve(n + 1);
+    *p = '\n';
+    std::memset(p + 1, ' ', n);
+    out.Commit(p + 1 + n);
+  };
   if (v.IsObject() && v.MemberCount() > 0) {
-    out += "{\n";
+    Put(out, '{');
     bool first = true;
     for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
-      if (!first) out += ",\n";
+      if (!first) Put(out, ',');
       first = false;
-      indent(depth + 1);
-      AppendString(it->name, out);
-      out += ": ";
+      newline(depth + 1);
+      AppendQuoted(TextOf(it->name), out);
+      Put(out, ": ");
       WritePretty(it->value, out, depth + 1);
     }
-    out += "\n";
-    indent(depth);
-    out += "}";
+    newline(depth);
+    Put(out, '}');
   } else if (v.IsArray() && !v.Empty()) {
-    out += "[\n";
+    Put(out, '[');
     for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
-      if (i) out += ",\n";
-      indent(depth + 1);
+      if (i) Put(out, ',');
+      newline(depth + 1);
       WritePretty(v[i], out, depth + 1);
     }
-    out += "\n";
-    indent(depth);
-    out += "]";
+    newline(depth);
+    Put(out, ']');
   } else {
-    WriteCompact(v, out);
+    WriteScalar(v, out);
   }
-}
-
-void AppendQuoted(std::string_view text, std::string& out) {
-  JsonValue v(rapidjson::StringRef(text.data(), static_cast<rapidjson::SizeType>(text.size())));
-  AppendString(v, out);
 }
 
 }  // namespace
@@ -590,19 +645,22 @@ void JsonWriter::EndArray() {
 
 void JsonWriter::Key(std::string_view name) {
   BeforeValue();
-  AppendQuoted(name, out_);
+  StringOut out{out_};
+  AppendQuoted(name, out);
   out_ += ':';
   afterKey_ = true;
 }
 
 void JsonWriter::String(std::string_view text) {
   BeforeValue();
-  AppendQuoted(text, out_);
+  StringOut out{out_};
+  AppendQuoted(text, out);
 }
 
 void JsonWriter::Int64(int64_t value) {
   BeforeValue();
-  out_ += std::to_string(value);
+  StringOut out{out_};
+  AppendInteger(value, out);
 }
 
 void JsonWriter::Bool(bool value) {
@@ -611,12 +669,17 @@ void JsonWriter::Bool(bool value) {
 }
 
 std::string Json::Write(const JsonValue& v, bool pretty) {
-  std::string out;
+  // Room for a document like the last one this thread wrote, so that a save pass grows each text once.
+  thread_local size_t expected = 256;
+  std::string text;
+  TextOut out(text, expected);
   if (pretty)
     WritePretty(v, out, 0);
   else
     WriteCompact(v, out);
-  return out;
+  const size_t written = out.Finish();
+  expected = std::max<size_t>(256, written + written / 8);
+  return text;
 }
 
 const JsonValue* Json::Member(const JsonValue& obj, const char* name) {

@@ -309,6 +309,12 @@ void Animation::Sample() {
 
 void Animation::Advance(float dt) {
   Sync();
+  // No playing state: nothing moves, ends, fires or is written (what ApplyStates would find, at once).
+  if (std::none_of(states_.begin(), states_.end(), [](const auto& s) { return s->enabled_; })) {
+    written_.clear();
+    writeNeeded_ = false;
+    return;
+  }
   std::vector<Fired> fired;
   std::vector<Ref<AnimationState>> ended;
   for (auto& s : states_) {

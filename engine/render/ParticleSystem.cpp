@@ -252,12 +252,17 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size, int
 
 void ParticleSystem::Simulate(float dt) {
   if (state_ == State::Paused || dt <= 0) return;
+  // A system with nothing alive, nothing to emit and no stop action due has no work in this step.
+  if (particles_.empty() && !isEmitting() && !stopActionPending_) return;
   const auto ring = main_.ringBufferMode;
 
   // Particles alive at the start of the step move through it, then age.
-  Vector3 gravity = kGravity * (main_.gravityModifier * dt);
-  if (main_.simulationSpace == ParticleSystemSimulationSpace::Local && transform())
-    gravity = transform()->rotation().Inverse() * gravity;
+  Vector3 gravity;
+  if (!particles_.empty()) {
+    gravity = kGravity * (main_.gravityModifier * dt);
+    if (main_.simulationSpace == ParticleSystemSimulationSpace::Local && transform())
+      gravity = transform()->rotation().Inverse() * gravity;
+  }
   for (Particle& p : particles_) {
     if (p.remainingLifetime <= 0) {
       if (ring == ParticleSystemRingBufferMode::PauseUntilReplaced) continue;  // held until replaced

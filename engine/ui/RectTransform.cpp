@@ -25,7 +25,14 @@ Rect RectTransform::parentRect() const {
   return {};
 }
 
-Rect RectTransform::rect() const { return RectIn(parentRect()); }
+Rect RectTransform::rect() const {
+  Fresh();
+  if (!(cached_ & kRect)) {
+    rect_ = RectIn(parentRect());
+    cached_ |= kRect;
+  }
+  return rect_;
+}
 
 Vector2 RectTransform::anchoredPosition() const { return XY(localPosition()) - ReferencePoint(parentRect()); }
 
@@ -163,6 +170,7 @@ void RectTransform::Fields(FieldVisitor& v) {
   Vector2 anchored = node.HasMember("rect") ? Vector2() : anchoredPosition();
   v("anchorMin", anchorMin_)("anchorMax", anchorMax_)("sizeDelta", sizeDelta_)("pivot", pivot_)(
       "anchoredPosition", anchored);
+  Moved();
   // A file with only a position keeps it.
   if (node.HasMember("anchoredPosition") || !node.HasMember("position")) Place(parent, anchored);
   // Hand-written files may give the corners instead, as the game's geometry values do.

@@ -71,6 +71,7 @@ class RectTransform : public Transform {
   Vector2 anchorMax_{0.5f, 0.5f};
   Vector2 sizeDelta_{100, 100};
   Vector2 pivot_{0.5f, 0.5f};
+  mutable Rect rect_;  // kept while the transform is current (Transform::Fresh)
 };
 
 }  // namespace engine

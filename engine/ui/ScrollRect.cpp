@@ -32,6 +32,8 @@ ScrollRect::Box ScrollRect::ViewBounds() const {
 ScrollRect::Box ScrollRect::ContentBounds() const {
   RectTransform* v = viewport();
   if (!content_ || !v) return {};
+  const uint64_t contentVersion = content_->worldVersion(), viewVersion = v->worldVersion();
+  if (measured_.content == contentVersion && measured_.view == viewVersion) return measured_.bounds;
   Vector3 c[4];
   content_->GetWorldCorners(c);
   Vector2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
@@ -50,13 +52,18 @@ ScrollRect::Box ScrollRect::ContentBounds() const {
       At(b.max, a) += excess * (1 - At(pivot, a));
     }
   }
+  measured_ = {contentVersion, viewVersion, b};
   return b;
 }
 
 Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
+  if (movementType_ == MovementType::Unrestricted) return {};
+  return CalculateOffset(delta, ViewBounds(), ContentBounds());
+}
+
+Vector2 ScrollRect::CalculateOffset(Vector2 delta, const Box& view, const Box& content) const {
   Vector2 offset;
   if (movementType_ == MovementType::Unrestricted) return offset;
-  Box view = ViewBounds(), content = ContentBounds();
   for (int a = 0; a < 2; ++a) {
     if (!(a == 0 ? horizontal_ : vertical_)) continue;
     float lo = At(content.min, a) + At(delta, a), hi = At(content.max, a) + At(delta, a);
@@ -148,7 +155,9 @@ void ScrollRect::OnScroll(PointerEventData& e) {
 void ScrollRect::LateUpdate() {
   if (!content_) return;
   float dt = Time::unscaledDeltaTime();
-  Vector2 offset = CalculateOffset({});
+  // The bounds are measured once and again only after the content moved: a view at rest costs one look.
+  Box view = ViewBounds(), content = ContentBounds();
+  Vector2 offset = CalculateOffset({}, view, content);
   if (!dragging_ && dt > 0 && (offset != Vector2() || velocity_ != Vector2())) {
     Vector2 position = content_->anchoredPosition();
     for (int a = 0; a < 2; ++a) {
@@ -170,12 +179,13 @@ void ScrollRect::LateUpdate() {
     if (movementType_ == MovementType::Clamped)
       position += CalculateOffset(position - content_->anchoredPosition());
     SetContentPosition(position);
+    view = ViewBounds();
+    content = ContentBounds();
   }
   if (dragging_ && inertia_ && dt > 0) {
     Vector2 fresh = (content_->anchoredPosition() - prevPosition_) / dt;
     velocity_ = Vector2::Lerp(velocity_, fresh, dt * 10);
   }
-  Box view = ViewBounds(), content = ContentBounds();
   Vector2 position = content_->anchoredPosition();
   if (havePrev_ && (view != prevView_ || content != prevContent_ || position != prevPosition_))
     onValueChanged_.Invoke(normalizedPosition());

@@ -75,6 +75,7 @@ class ScrollRect : public UIBehaviour,
   Box ViewBounds() const;
   Box ContentBounds() const;
   Vector2 CalculateOffset(Vector2 delta) const;
+  Vector2 CalculateOffset(Vector2 delta, const Box& view, const Box& content) const;
   void SetContentPosition(Vector2 p);
   void SetNormalized(int axis, float value);
 
@@ -97,6 +98,13 @@ class ScrollRect : public UIBehaviour,
   Vector2 prevPosition_;
   Box prevView_, prevContent_;
   bool havePrev_ = false;
+  // The content's bounds as last measured, with the world versions of the content and the viewport then
+  // (versions are never reused, so they also name the two transforms).
+  struct Measured {
+    uint64_t content = 0, view = 0;
+    Box bounds;
+  };
+  mutable Measured measured_;
 };
 
 }  // namespace engine

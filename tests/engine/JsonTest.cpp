@@ -13,6 +13,7 @@
 
 using engine::Json;
 using engine::JsonDocument;
+using engine::JsonValue;
 
 namespace {
 
@@ -205,6 +206,66 @@ TEST(JsonTest, DoublesAreWrittenShortAsDoublesAndReadBackTheSame) {
       EXPECT_EQ(std::signbit(back[0].GetDouble()), std::signbit(c.value)) << written;
     }
   }
+}
+
+// The exact text of a document holding the values where a writer goes wrong most easily: the slot files
+// and the back-end's copies of them must not change by a byte when the writer is made faster.
+TEST(JsonTest, TrickyValuesAreWrittenToTheByteInBothLayouts) {
+  JsonDocument doc;
+  doc.SetObject();
+  auto& a = doc.GetAllocator();
+  JsonValue numbers(rapidjson::kArrayType);
+  for (double d : {0.1 + 0.2, 1e-6, 1e-5, 123456789012345678.0, 1e15, 9007199254740993.0, -1.25e-7, 5e-5,
+                   2.2250738585072014e-308, 1.0 / 3, 1e22, 4.35, 100.0, 0.5e-323})
+    numbers.PushBack(d, a);
+  numbers.PushBack(JsonValue(std::numeric_limits<int64_t>::min()), a);
+  numbers.PushBack(JsonValue(std::numeric_limits<int64_t>::max()), a);
+  numbers.PushBack(JsonValue(std::numeric_limits<uint64_t>::max()), a);
+  numbers.PushBack(JsonValue(int64_t{0}), a);
+  numbers.PushBack(JsonValue(int64_t{-1}), a);
+  numbers.PushBack(JsonValue(-0.0), a);
+  doc.AddMember("numbers", numbers, a);
+  JsonValue strings(rapidjson::kArrayType);
+  for (const char* text : {"", "plain", "tab\there", "quote\"back\\slash/", "\x7f\x1f\x01",
+                           "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "line\r\nend"})
+    strings.PushBack(Json::String(text, a), a);
+  doc.AddMember("strings", strings, a);
+  JsonValue nested(rapidjson::kObjectType);
+  nested.AddMember("empty object", JsonValue(rapidjson::kObjectType), a);
+  nested.AddMember("empty array", JsonValue(rapidjson::kArrayType), a);
+  nested.AddMember("null", JsonValue(), a);
+  nested.AddMember("flags", JsonValue(rapidjson::kArrayType).PushBack(true, a).PushBack(false, a), a);
+  doc.AddMember("nested", nested, a);
+
+  const std::string numbersText =
+      "0.30000000000000004,0.000001,0.00001,123456789012345680.0,1000000000000000.0,9007199254740992.0,"
+      "-1.25e-7,0.00005,2.2250738585072014e-308,0.3333333333333333,1e22,4.35,100.0,5e-324,"
+      "-9223372036854775808,9223372036854775807,18446744073709551615,0,-1,-0.0";
+  const std::string stringsText = R"("","plain","tab\there","quote\"back\\slash/",)"
+                                  "\"\x7F\\u001F\\u0001\",\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\","
+                                  R"("line\r\nend")";
+  EXPECT_EQ(Json::Write(doc),
+            "{\"numbers\":[" + numbersText + "],\"strings\":[" + stringsText +
+                R"(],"nested":{"empty object":{},"empty array":[],"null":null,"flags":[true,false]}})");
+
+  std::string pretty = "{\n    \"numbers\": [\n";
+  auto lines = [&](std::string list) {
+    std::string out;
+    // Splits at the commas between values (none of these strings holds a comma).
+    for (size_t start = 0;;) {
+      const size_t comma = list.find(',', start);
+      out += "        " + list.substr(start, comma - start);
+      if (comma == std::string::npos) break;
+      out += ",\n";
+      start = comma + 1;
+    }
+    return out + "\n    ]";
+  };
+  pretty += lines(numbersText) + ",\n    \"strings\": [\n" + lines(stringsText) +
+            ",\n    \"nested\": {\n        \"empty object\": {},\n        \"empty array\": [],\n"
+            "        \"null\": null,\n        \"flags\": [\n            true,\n            false\n        ]\n"
+            "    }\n}";
+  EXPECT_EQ(Json::Write(doc, true), pretty);
 }
 
 }  // namespace

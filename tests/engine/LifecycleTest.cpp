@@ -1,8 +1,12 @@
 // The lifecycle order, deferred destroy, handles and delayed calls, recorded as they happen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/core/Behaviour.h"
 #include "engine/io/Application.h"
+#include "engine/io/Json.h"
 #include "engine/time/Time.h"
 #include "tests/support/World.h"
 
@@ -29,6 +33,19 @@ class Recorder : public Behaviour {
   void OnDisable() override { calls.push_back(tag + ".OnDisable"); }
   void OnDestroy() override { calls.push_back(tag + ".OnDestroy"); }
   void OnApplicationPause(bool p) override { calls.push_back(tag + (p ? ".Pause" : ".Resume")); }
+};
+
+// Runs `action` in its Update once it is set, then drops it.
+class Driver : public Behaviour {
+  MV_OBJECT(Driver, Behaviour, "Tests.LifecycleDriver")
+ public:
+  std::function<void()> action;
+
+ protected:
+  void Update() override {
+    if (auto a = std::move(action)) a();
+    action = nullptr;
+  }
 };
 
 class LifecycleTest : public mvtest::WorldTest {
@@ -100,6 +117,65 @@ TEST_F(LifecycleTest, ComponentAddedToAnInactiveObjectWakesWhenItIsActivated) {
   EXPECT_TRUE(calls.empty());
   go->SetActive(true);
   EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+}
+
+// The frame's walks pass over a behaviour they found unable to run until something could change that; each
+// way back must bring it into the very walk that is under way, as when every behaviour was asked each time.
+TEST_F(LifecycleTest, ABehaviourPassedOverWhileItCouldNotRunRunsAgainInTheWalkThatLetsItRun) {
+  struct Case {
+    const char* name;
+    std::function<void(Recorder*, GameObject*parent)> stop, resume;
+  };
+  auto readEnabled = [](Recorder* r) {
+    JsonDocument doc;
+    ASSERT_TRUE(Json::Parse(R"({"enabled": true})", doc));
+    FieldVisitor v(FieldVisitor::Mode::Read, doc, doc.GetAllocator(), nullptr);
+    r->Fields(v);
+  };
+  std::vector<Ref<GameObject>> fillers;
+  const Case cases[] = {
+      {"deactivated, then activated", [](Recorder* r, GameObject*) { r->gameObject()->SetActive(false); },
+       [](Recorder* r, GameObject*) { r->gameObject()->SetActive(true); }},
+      {"disabled, then enabled", [](Recorder* r, GameObject*) { r->SetEnabled(false); },
+       [](Recorder* r, GameObject*) { r->SetEnabled(true); }},
+      {"under a parent that went inactive, then moved to the root",
+       [](Recorder*, GameObject* parent) { parent->SetActive(false); },
+       [](Recorder* r, GameObject*) { r->transform()->SetParent(nullptr); }},
+      {"disabled, then enabled by reading its fields", [](Recorder* r, GameObject*) { r->SetEnabled(false); },
+       [&](Recorder* r, GameObject*) { readEnabled(r); }},
+      {"disabled while the list was compacted, then enabled",
+       [&](Recorder* r, GameObject*) {
+         r->SetEnabled(false);
+         for (auto& f : fillers) Destroy(f.get());
+       },
+       [](Recorder* r, GameObject*) { r->SetEnabled(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Behaviours made before the pair, so that their going leaves the list worth compacting.
+    fillers.clear();
+    for (int i = 0; i < 100; ++i) fillers.emplace_back(GameObject::Create("filler"));
+    for (auto& f : fillers) f->AddComponent<Driver>();
+    auto* driver = GameObject::Create("driver")->AddComponent<Driver>();
+    auto* parent = GameObject::Create("parent");
+    auto* r = Make("r");
+    r->transform()->SetParent(parent->transform());
+    Frames(2);
+    c.stop(r, parent);
+    Frames(3);
+    calls.clear();
+    driver->action = [&] { c.resume(r, parent); };
+    Step();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r.Update"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r.LateUpdate"), 1);
+    calls.clear();
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.Update", "r.LateUpdate"}));
+    std::vector<Ref<GameObject>> made(fillers);
+    for (GameObject* go : {driver->gameObject(), parent, r->gameObject()}) made.emplace_back(go);
+    for (auto& go : made)
+      if (go) DestroyImmediate(go.get());
+  }
 }
 
 TEST_F(LifecycleTest, AStaleHandleReadsNullEvenWhenTheSlotIsReused) {

@@ -187,12 +187,20 @@ TEST_F(ParticleSystemTest, StopPauseAndClear) {
 
   ps->Clear();
   EXPECT_EQ(ps->particleCount(), 0);
+  Frames(3, 0.5f);  // stopped and empty: nothing to do, and nothing happens
+  EXPECT_EQ(ps->particleCount(), 0);
   ps->Play();  // from a stop: the loop starts over
   EXPECT_EQ(ps->time(), 0);
   Step(0.5f);
+  EXPECT_EQ(ps->particleCount(), 2);
   ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
   EXPECT_EQ(ps->particleCount(), 0);
   EXPECT_FALSE(ps->IsAlive());
+  Step(0.5f);
+  ps->Emit(At({}, {2, 0, 0}), 1);  // a particle given to an idle system moves with the next step
+  Step(0.5f);
+  ASSERT_EQ(ps->particleCount(), 1);
+  EXPECT_FLOAT_EQ(All(*ps)[0].position.x, 1);
 }
 
 TEST_F(ParticleSystemTest, PlayStopAndClearReachTheSystemsBelow) {

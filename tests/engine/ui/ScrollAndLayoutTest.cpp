@@ -93,6 +93,25 @@ TEST_F(ScrollAndLayoutTest, AScrollViewClipsItsContentAndScrollsByDrag) {
   EXPECT_NEAR(content->anchoredPosition().y, y, 1e-3);
 }
 
+// A view at rest measures its content again once the content (or the view) changes size, however quiet
+// the frames before were.
+TEST_F(ScrollAndLayoutTest, AViewAtRestFollowsContentThatChangesSize) {
+  MakeList();
+  scroll->SetVerticalNormalizedPosition(0);  // at the end: the content is 800 up
+  Frames(30);
+  ASSERT_NEAR(content->anchoredPosition().y, 800, 1e-3);
+  std::vector<float> heard;
+  scroll->onValueChanged().AddListener([&](engine::Vector2 p) { heard.push_back(p.y); });
+  content->SetSizeDelta({0, 600});  // shorter: the end is now 200 up, and the view springs back to it
+  Frames(120);
+  EXPECT_NEAR(content->anchoredPosition().y, 200, 0.5);
+  EXPECT_FALSE(heard.empty());
+  auto* viewport = content->parent();
+  static_cast<engine::RectTransform*>(viewport)->SetSizeDelta({600, 600});  // as tall as the content
+  Frames(120);
+  EXPECT_NEAR(content->anchoredPosition().y, 0, 0.5);
+}
+
 TEST_F(ScrollAndLayoutTest, LayoutGroupsPlaceTheirChildren) {
   // Three children of a vertical group with padding and spacing, the middle one flexible.
   auto* box = AddRect("Box", {0, 0, 400, 500});
