@@ -324,7 +324,8 @@ TEST_F(BackendClientTest, AnotherUsersTokenCannotReadOrDeleteMyObjects) {
 
 TEST_F(BackendClientTest, FailuresAreClassifiedByWhereTheyHappened) {
   TestBackend backend;
-  BackendClient client = ClientOf(backend, 0.5);
+  // Room for a slow machine (the sanitizer passes run loaded) below the delay that must time out.
+  BackendClient client = ClientOf(backend, 2);
   BackendSession s = SignIn(client, "device-aaaa-0001");
   auto list = [&] { return client.ListStorageObjectsAsync(s, kSaves, "", 100); };
 
@@ -342,7 +343,7 @@ TEST_F(BackendClientTest, FailuresAreClassifiedByWhereTheyHappened) {
   ASSERT_TRUE(dropped);
   EXPECT_EQ(dropped->Kind(), BackendErrorKind::Socket) << dropped->what();
 
-  backend.Server().SetDelay(3);
+  backend.Server().SetDelay(4);
   auto slow = Failure(list());
   backend.Server().SetDelay(0);
   ASSERT_TRUE(slow);
