@@ -162,9 +162,22 @@ void Progress::ResolveConflict(StateSource source) {
   if (distributor_) distributor_->SetOverwritable(*currentState_, std::nullopt);
 }
 
-void Progress::Delete(StateSource source) {
+engine::Task<> Progress::Delete(StateSource source) {
   engine::Log::WarningFormat("Deleting {0} progress", ToString(source));
-  if (distributor_) distributor_->Delete(source);  // runs on by itself; nobody waits for it
+  if (!distributor_) return engine::Task<>::Completed();
+  return distributor_->Delete(source);
+}
+
+engine::Task<> Progress::RestartStores() {
+  // The old stores' loops hold their mediators: those stay alive until every loop has ended.
+  std::shared_ptr<Distributor> stopped = distributor_;
+  if (stopped) co_await stopped->Stop();
+  if (stopped != distributor_) co_return;  // another restart came first
+  engine::Log::Warning("Progress stores restart: the game goes on from what they hold");
+  concurrentStates_.clear();
+  currentState_.reset();
+  RaiseStatesChanged();
+  StartStores();
 }
 
 std::string Progress::GetGlobalSlotAsJson() const {

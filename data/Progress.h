@@ -21,6 +21,7 @@
 #include "data/Boosts/Boost.h"
 #include "data/Element.h"
 #include "data/QuestStatus.h"
+#include "engine/time/Task.h"
 #include "foundation/Currency.h"
 #include "foundation/Event.h"
 #include "foundation/InitFramework.h"
@@ -205,8 +206,13 @@ class Progress : public Common::SingletonAsset<Progress>,
   // The player's choice between concurrent copies: the first one from `source` becomes current, alone in
   // the list, and every store may write it. Nothing happens when no copy came from there.
   void ResolveConflict(StateSource source);
-  // Developer cheat: that store stops for good and its saved copy is erased (not waited for).
-  void Delete(StateSource source);
+  // Developer cheat: that store stops for good and its saved copy is erased. The task ends once the copy
+  // is gone; a caller that does not wait for it leaves it running on by itself.
+  engine::Task<> Delete(StateSource source);
+  // Stops every store, waits for their loops to end, forgets the copies in play and starts the stores
+  // again, so play goes on from what they hold now (the new current state reloads the game). After a
+  // local deletion this is the only way back to a local store that saves.
+  engine::Task<> RestartStores();
   // The stores; none until Balance is ready.
   Distributor* GetDistributor() const { return distributor_.get(); }
   // The current global slot's document exactly as it would be saved.

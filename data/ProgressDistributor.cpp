@@ -1,6 +1,7 @@
 #include "data/ProgressDistributor.h"
 
 #include <string>
+#include <vector>
 
 #include "data/LocalMediator.h"
 #include "data/ProgressState.h"
@@ -67,6 +68,15 @@ engine::Task<> Progress::Distributor::Delete(StateSource source) {
   const engine::Task<> loop = mediator->LoopTask();
   co_await loop;
   co_await mediator->Delete();
+}
+
+engine::Task<> Progress::Distributor::Stop() {
+  std::vector<engine::Task<>> loops;
+  for (const auto& [source, mediator] : mediators_.bySource) {
+    mediator->StopLooping();
+    loops.push_back(mediator->LoopTask());
+  }
+  for (const engine::Task<>& loop : loops) co_await loop;
 }
 
 Progress::ErrorType Progress::Distributor::GetErrorType(engine::FileError error) {

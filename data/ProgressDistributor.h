@@ -36,6 +36,8 @@ class Progress::Distributor {
   void SaveLocalNow();
   // Stops that store's loop for good, waits for it to end, then erases the store's copy.
   engine::Task<> Delete(StateSource source);
+  // Stops every store's loop for good and waits for each to end; the copies stay where they are.
+  engine::Task<> Stop();
 
   // How a failed local write is reported to the player.
   static ErrorType GetErrorType(engine::FileError error);

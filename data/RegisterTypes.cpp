@@ -13,6 +13,7 @@
 #include "data/Boosts/Upgrade.h"
 #include "data/Buildings.h"
 #include "data/Decoration.h"
+#include "data/DeviceIdAuthenticator.h"
 #include "data/Element.h"
 #include "data/Elements.h"
 #include "data/Progress.h"
@@ -23,10 +24,14 @@
 #include "data/UserController.h"
 #include "data/VibratorPresets.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/PlayerPrefs.h"
 #include "foundation/SyncedClock.h"
 
 namespace Data {
 void RegisterDataTypes() {
+  // The account a device signs in to, and its session, outlive a reset of the game's own preferences.
+  engine::PlayerPrefs::KeepOnReset(DeviceIdAuthenticator::keyDeviceId);
+  engine::PlayerPrefs::KeepOnReset(UserController::keyAuthToken);
   Common::SyncedClock::SetSource(&SyncTime::SyncedTime);
   engine::RegisterType<Balance>();
   engine::RegisterType<Buildings>();

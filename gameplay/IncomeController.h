@@ -76,6 +76,9 @@ class IncomeController : public Common::SingletonBehaviour<IncomeController>,
   const OfflineIncomeInfo& OfflineIncome() const { return offlineIncome; }
   // The player collected (the dialog pays the amount): the record empties and the time away starts anew.
   void MarkOfflineIncomeReceived();
+  // Tells the listeners of an offer as if it had been computed (the developer cheats' offline income);
+  // the offline-income dialog opens for it. The stored record is not changed.
+  void OfferOfflineIncome(const OfflineIncomeInfo& info) { OnOfflineIncomeChanged.Invoke(info); }
   // An advert sent the game to the background: a return within 90 s pays nothing for the next 145.6 s.
   void StartOfflineIgnoreCooldown();
   int OfflineIgnoreDuration() const { return offlineIgnoreDuration; }

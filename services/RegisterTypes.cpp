@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/io/PlayerPrefs.h"
 #include "engine/ui/UIEvent.h"
 #include "foundation/IAdsWrapper.h"
 #include "gameplay/ShopController.h"
@@ -18,6 +19,7 @@
 #include "services/FrameRateStatistics.h"
 #include "services/KelvorinAds.h"
 #include "services/KelvorinConsentDialog.h"
+#include "services/KelvorinConsentDialogData.h"
 #include "services/KelvorinConsentSimpleLocalizer.h"
 #include "services/KelvorinDialog.h"
 #include "services/KelvorinIDSettings.h"
@@ -32,6 +34,8 @@
 
 namespace Services {
 void RegisterServicesTypes() {
+  // The player's consent answers outlive a reset of the game's own preferences.
+  engine::PlayerPrefs::KeepOnReset(Kelvorin::KelvorinConsentDialogData::PREFS_KEY);
   engine::RegisterType<Kelvorin::KelvorinIDSettings>();
   engine::RegisterType<Gameplay::AdsWrapper>();
   // The game's advert door is answered by the wrapper asset, loaded on the first call.

@@ -18,6 +18,7 @@ Writes:
   Resources/UI/Menu/UpgradeRow.json      one upgrade row with its soft, advert and cooldown looks
   Resources/UI/Menu/UpgradeRowHard.json  the same row sold for hard money
   Resources/UI/Menu/Separator.json       the line between two rows
+  Resources/UI/Menu/BodyCheats.json      the developer cheats' body: one button per action (developer builds)
 The layout is for a 1080 x 1920 reference screen. The output depends only on the constants below.
 """
 import json
@@ -47,7 +48,23 @@ SECTIONS = [
     (1, "UI/Menu/BodyUpgrades", "Sprites/Boosts/Upgrade", False, False, [DEFAULT_PRESET]),
     (2, "UI/Menu/BodyShop", "Sprites/Money/Hard", False, False, [DEFAULT_PRESET]),
     (3, "UI/Menu/BodyCollection", "Sprites/UI/Star", False, False, [DEFAULT_PRESET]),
+    # Made only by developer builds; a player's build logs that it leaves the section out.
+    (-2147483648, "UI/Menu/BodyCheats", "Sprites/UI/Lock", False, False, [DEFAULT_PRESET]),
 ]
+
+# The developer cheats' buttons in grid order: the action each calls on the body, with its argument, and the
+# translation key of its label ("Cheats_" and the action's name unless given).
+CHEATS = [
+    ("AddMoneySoft", None, None), ("SubMoneySoft", None, None), ("AddSteps", ("int", 100), None),
+    ("AddMoneyHard", None, None), ("SubMoneyHard", None, None), ("GetOfflineIncome", None, None),
+    ("OwnAllBuildings", None, None), ("ResetBoostsAdsCooldown", None, None), ("RemoveTemporalBoosts", None, None),
+    ("ResetDailyBoostTime", None, None), ("AlmostFinalizeShopPromos", None, None), ("ShowRateUs", None, None),
+    ("PrevSong", None, None), ("NextSong", None, None), ("Vibrate", ("float", 0.5), None),
+    ("ResetHeaderBar", None, None), ("DeleteProgressLocal", None, None), ("DeleteProgressRemote", None, None),
+]
+CHEATS_CELL = (330, 96)
+CHEATS_SPACING = 10
+CHEATS_SONG_HEIGHT = 60
 
 # "UIController" is the canvas's name in older scene files, replaced as well.
 SCREEN_OBJECTS = ["EventSystem", "ModalInput", "UI", "UIController", "Loading"]
@@ -456,6 +473,31 @@ def body_upgrades():
                        {"type": "Engine.UI.ContentSizeFitter", "verticalFit": 2}]}])}
 
 
+def body_cheats():
+    def button(action, argument, key):
+        arg = {"kind": 0}
+        if argument:
+            kind, value = argument
+            arg = {"kind": 1, "int": value} if kind == "int" else {"kind": 2, "float": value}
+        return rect(action, (0, 1), (0, 1), (0, 1), CHEATS_CELL, components=[
+            image(PANEL_LIGHT, "Sprites/UI/Button", cid=None),
+            {"type": "Engine.UI.Button",
+             "onClick": {"calls": [{"target": 2, "method": action, "argument": arg}]}}],
+            children=[stretch("Label", (12, 6), (-12, -6),
+                              components=[text("", 30, 4), localize(key or "Cheats_" + action)])])
+    return {"gameObject": stretch("Cheats", components=[
+        {"type": "UI.Menu.MenuBodyCheats", "id": 2, "activeSongText": 21, "itemsPlace": 31,
+         "allowedResizerPresets": [DEFAULT_PRESET]}],
+        children=[
+            rect("Song", (0, 1), (1, 1), (0.5, 1), (0, CHEATS_SONG_HEIGHT), (0, 0),
+                 components=[text("", 28, 4, TEXT_DIM, cid=21)]),
+            stretch("Buttons", (0, 0), (0, -CHEATS_SONG_HEIGHT), oid=31, components=[
+                {"type": "Engine.UI.GridLayoutGroup", "cellSize": list(CHEATS_CELL),
+                 "spacing": [CHEATS_SPACING, CHEATS_SPACING], "constraint": 1, "constraintCount": 3,
+                 "childAlignment": 1}],
+                children=[button(*c) for c in CHEATS])])}
+
+
 def upgrade_row(hard=False):
     """One upgrade track: icon, title, level and bar, value and gain; the soft button with its price (the
     cooldown's countdown over it while it runs), the advert button beside it, and the mark of the last level.
@@ -601,6 +643,7 @@ def main():
     write(menu_dir / "UpgradeRow.json", upgrade_row())
     write(menu_dir / "UpgradeRowHard.json", upgrade_row(hard=True))
     write(menu_dir / "Separator.json", separator())
+    write(menu_dir / "BodyCheats.json", body_cheats())
     print("wrote the game screen: the canvas, the menu and its templates, the loading bar")
 
 

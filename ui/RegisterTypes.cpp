@@ -22,6 +22,7 @@
 #include "ui/LevelIndicator.h"
 #include "ui/Loading.h"
 #include "ui/Menu/BuyMultiplierButton.h"
+#include "ui/Menu/DeveloperCheats.h"
 #include "ui/Menu/Menu.h"
 #include "ui/Menu/MenuBody.h"
 #include "ui/Menu/MenuBodyCollection.h"
@@ -76,6 +77,7 @@ void RegisterUITypes() {
   engine::RegisterType<Menu::RowRepeatModifier>();
   engine::RegisterType<Menu::MenuBodyCollection>();
   engine::RegisterType<Menu::MenuItemBuilding>();
+  Menu::DeveloperCheats::Register();
   engine::RegisterType<BuildingIndicator>();
   engine::RegisterType<CollectionPopup>();
   engine::RegisterType<CollectionPopupItem>();

@@ -97,6 +97,32 @@ class Access {
     s_.unsavedDeleteAll = true;
   }
 
+  // The rows of the kept keys stay as they are on disk, also those memory skipped as unreadable.
+  void EraseAllExcept(const std::set<std::string>& kept) {
+    std::erase_if(s_.values, [&](const auto& entry) { return kept.count(entry.first) == 0; });
+    if (!s_.db) return;
+    // One placeholder per kept key: the keys are bound, never written into the statement.
+    std::string sql = "DELETE FROM prefs";
+    for (size_t i = 0; i < kept.size(); ++i)
+      sql += (i == 0 ? " WHERE key NOT IN (?" : ", ?") + std::to_string(i + 1) +
+             (i + 1 == kept.size() ? ")" : "");
+    sqlite3_stmt* st = nullptr;
+    bool ok = Prepare(sql.c_str(), &st);
+    int index = 1;
+    for (const std::string& key : kept)
+      ok = ok && sqlite3_bind_text(st, index++, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) ==
+                     SQLITE_OK;
+    ok = ok && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    if (ok) return;
+    LogWriteFailure("(all keys but the kept ones)");
+    // Save replays a whole deletion, and then writes the kept values back from memory.
+    s_.unsavedKeys.clear();
+    s_.unsavedDeleteAll = true;
+    for (const std::string& key : kept)
+      if (s_.values.count(key)) s_.unsavedKeys.insert(key);
+  }
+
   void Save() {
     if (!s_.db) return;
     if (s_.Unsaved()) StoreUnsaved();
@@ -312,6 +338,19 @@ bool PlayerPrefs::HasKey(const std::string& key) { return Access().Has(key); }
 void PlayerPrefs::DeleteKey(const std::string& key) { Access().Erase(key); }
 
 void PlayerPrefs::DeleteAll() { Access().EraseAll(); }
+
+void PlayerPrefs::DeleteAllExcept(const std::set<std::string>& kept) { Access().EraseAllExcept(kept); }
+
+namespace {
+std::set<std::string>& KeptOnResetKeys() {
+  static std::set<std::string> keys;
+  return keys;
+}
+}  // namespace
+
+void PlayerPrefs::KeepOnReset(const std::string& key) { KeptOnResetKeys().insert(key); }
+
+std::set<std::string> PlayerPrefs::KeptOnReset() { return KeptOnResetKeys(); }
 
 void PlayerPrefs::Save() { Access().Save(); }
 

@@ -2,6 +2,7 @@
 // and flags that outlive a run. Each key holds one value of one type; reading it as another type answers
 // the default. Main thread.
 #pragma once
+#include <set>
 #include <string>
 
 namespace engine {
@@ -20,6 +21,13 @@ class PlayerPrefs {
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
+  // Every key but these, in one commit.
+  static void DeleteAllExcept(const std::set<std::string>& kept);
+
+  // --- Keys a reset of the game's own preferences leaves: what identifies the device to the back-end and
+  // the player's answers to the consent questions. Their owners name them when their library registers.
+  static void KeepOnReset(const std::string& key);
+  static std::set<std::string> KeptOnReset();
 
   // --- Storage ---
   // Every change is already committed when its call returns; Save also makes it durable against power

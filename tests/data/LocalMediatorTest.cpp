@@ -359,6 +359,32 @@ TEST_F(LocalMediatorTest, DeletingTheLocalCopyStopsItsLoopAndErasesOnlySlotFiles
   EXPECT_TRUE(SlotFiles().empty());
 }
 
+// The developer cheat's way back: the deletion is awaited, and the stores started again load what is left (no
+// slot files: a new game) and save it, instead of play going on with a store that has stopped for good.
+TEST_F(LocalMediatorTest, AfterAnAwaitedDeletionRestartedStoresPlayANewGameAndSaveIt) {
+  WriteData("global.slot", R"({"money":[5.0,5.0]})");
+  Progress& p = Model();
+  int replaced = 0;
+  p.OnCurrentStateChanged.AddListener([&](Progress::IState*) { ++replaced; });
+
+  engine::Task<> deletion = p.Delete(Progress::StateSource::Local);
+  ASSERT_TRUE(PumpUntil([&] { return deletion.IsDone(); }, 10));
+  EXPECT_TRUE(SlotFiles().empty()) << "the task ends with the files gone";
+  EXPECT_FALSE(deletion.IsFaulted());
+
+  engine::Task<> restart = p.RestartStores();
+  ASSERT_TRUE(PumpUntil([&] { return restart.IsDone(); }, 60));
+  EXPECT_FALSE(restart.IsFaulted());
+  EXPECT_EQ(replaced, 1);
+  ASSERT_NE(p.CurrentState(), nullptr);
+  EXPECT_EQ(p.GetMoney(Currency::Soft), 1000) << "the starting wallet of a new game";
+  EXPECT_EQ(p.States().size(), 1u);
+
+  p.AddMoney(Currency::Soft, 1);
+  ASSERT_TRUE(PumpUntil([&] { return ReadData("global.slot").find("1001") != std::string::npos; }, 10))
+      << "the restarted local store saves again";
+}
+
 }  // namespace
 
 // A cut-short ".slot" beside a sound ".backup": the load takes the backup, and the next save writes over

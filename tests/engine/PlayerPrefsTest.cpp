@@ -111,6 +111,38 @@ TEST_F(PlayerPrefsTest, DeletionsLastAcrossReopen) {
   EXPECT_EQ(PlayerPrefs::GetString("after"), "x");
 }
 
+// A reset of the game's own preferences: the named keys stay with their values and types, every other goes,
+// also when the deletion first fails on a locked file and Save replays it.
+TEST_F(PlayerPrefsTest, DeletingAllButSomeKeysKeepsExactlyThoseAcrossReopen) {
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "the file locked by another copy" : "the file free");
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetString("User::DeviceId", "device-1");
+    PlayerPrefs::SetInt("') OR 1=1; --", 7);  // kept, and looks like SQL
+    PlayerPrefs::SetString("Progress", "gone");
+    PlayerPrefs::SetInt("Vibrator", 1);
+    sqlite3* other = nullptr;
+    if (locked) {
+      ASSERT_EQ(sqlite3_open((dir_ / "data/prefs.sqlite").c_str(), &other), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    PlayerPrefs::DeleteAllExcept({"User::DeviceId", "') OR 1=1; --", "never set"});
+    EXPECT_FALSE(PlayerPrefs::HasKey("Progress"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("never set"));
+    if (other) {
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+      PlayerPrefs::Save();
+    }
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetString("User::DeviceId"), "device-1");
+    EXPECT_EQ(PlayerPrefs::GetInt("') OR 1=1; --"), 7);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Progress"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("Vibrator"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("never set"));
+  }
+}
+
 TEST_F(PlayerPrefsTest, KeysAndValuesThatLookLikeSqlAreData) {
   const std::string keys[] = {
       "'; DROP TABLE prefs; --", "Robert\"); DELETE FROM prefs; --", "?1", "key'with'quotes", "%", "_"};

@@ -16,6 +16,7 @@
 #include "ui/BoostsPanel.h"
 #include "ui/Header.h"
 #include "ui/Loading.h"
+#include "ui/Menu/DeveloperCheats.h"
 #include "ui/Menu/MenuTab.h"
 #include "ui/RectResizer.h"
 #include "ui/SplitScreen.h"
@@ -46,7 +47,12 @@ TEST_F(UIControllerTest, StartUpBuildsTheScreenAndShowsItWhenLoadingEnds) {
 
   UI::Menu::Menu* menu = GameMenu();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->Tabs().size(), 4u);
+  // The shipped sections in order; the Cheats one only where the build carries the cheats.
+  std::vector<TabType> types;
+  for (auto* tab : menu->Tabs()) types.push_back(tab->Type());
+  std::vector<TabType> expected{TabType::Elements, TabType::Upgrades, TabType::Shop, TabType::Collection};
+  if (UI::Menu::DeveloperCheats::Built()) expected.push_back(TabType::Cheats);
+  EXPECT_EQ(types, expected);
   EXPECT_EQ(menu->SelectedTab()->Type(), TabType::Elements);
   ASSERT_NE(ElementsBody(), nullptr);
   // One row per element of the current building, named after the element.

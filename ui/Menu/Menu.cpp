@@ -6,6 +6,7 @@
 #include "engine/time/Time.h"
 #include "gameplay/GameplayController.h"
 #include "ui/Menu/BuyMultiplierButton.h"
+#include "ui/Menu/DeveloperCheats.h"
 #include "ui/Menu/MenuBody.h"
 #include "ui/Menu/MenuTab.h"
 #include "ui/RectResizer.h"
@@ -51,7 +52,13 @@ void Menu::BuildTabs() {
     engine::Log::Error("Menu: no sections to build tabs from");
     return;
   }
-  for (const MenuSectionInfo& section : releaseBodies_) AddTab(section);
+  for (const MenuSectionInfo& section : releaseBodies_) {
+    if (section.type == TabType::Cheats && !DeveloperCheats::Built()) {
+      engine::Log::Warning("Menu: the Cheats section is left out: this build has no developer cheats");
+      continue;
+    }
+    AddTab(section);
+  }
   for (auto& tab : tabs_)
     if (tab && tab->Toggle()) {
       tab->Toggle()->SetIsOn(true);
