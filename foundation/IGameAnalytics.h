@@ -1,6 +1,7 @@
 // The game's one door to its analytics from the layers below the services: hard money earned and spent,
-// and the shop's purchase reports. The game analytics of the services layer answers it once registered
-// with `GameAnalyticsLocator`; until then (and in worlds without the services layer) calls are dropped.
+// the shop's purchase reports, and the count of watched rewarded videos. The game analytics of the services
+// layer answers it once registered with `GameAnalyticsLocator`; until then (and in worlds without the
+// services layer) calls are dropped.
 #pragma once
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ class IGameAnalytics {
   // A completed purchase, a restoration, or a failure with its reason.
   virtual void LogIAP(const Kelvorin::PurchasedProduct& product, bool isRestoration,
                       std::optional<Kelvorin::PurchaseFailureReason> failure) = 0;
+
+  // Rewarded videos watched to the end over the game's life ("AdRewardedCount"); 0 where nothing counts.
+  virtual int AdRewardedCount() const { return 0; }
 
   // A money amount as the whole number analytics takes: cut toward zero, kept within int, 0 for NaN.
   static int Whole(double amount);

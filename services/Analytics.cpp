@@ -79,6 +79,7 @@ class Door final : public Common::IGameAnalytics {
               std::optional<Kelvorin::PurchaseFailureReason> failure) override {
     Analytics::LogIAP(product, isRestoration, failure);
   }
+  int AdRewardedCount() const override { return Analytics::AdRewardedCount(); }
 };
 }  // namespace
 

@@ -202,6 +202,12 @@ def main():
                                (bar(.5, .52, .5, .24, .1), WHITE), (bar(.5, .52, .7, .52, .1), WHITE)]),
         "UI/Lock": ((48, 48), [(minus(rounded(.3, .12, .7, .6, .2), rounded(.38, .2, .62, .6, .12)), WHITE),
                                (rounded(.2, .42, .8, .9, .08), WHITE)]),
+        # The pledge of a reward button: a screen with a play mark (an advert), a gift (free).
+        "UI/Ads": ((48, 48), [(minus(rounded(.08, .18, .92, .82, .14), rounded(.16, .26, .84, .74, .08)), WHITE),
+                              (polygon([(.4, .34), (.66, .5), (.4, .66)]), WHITE)]),
+        "UI/Free": ((48, 48), [(rect(.14, .4, .86, .54), WHITE), (rect(.2, .58, .8, .9), WHITE),
+                               (polygon([(.5, .38), (.26, .14), (.22, .34)]), WHITE),
+                               (polygon([(.5, .38), (.74, .14), (.78, .34)]), WHITE)]),
         # Frames: white so that the graphic's colour tints them; a darker rim reads as an edge.
         "UI/Button": ((48, 48), [(rounded(0, 0, 1, 1, .33), (200, 200, 200, 255)),
                                  (rounded(.04, .02, .96, .9, .3), WHITE)]),

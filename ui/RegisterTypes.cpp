@@ -8,6 +8,8 @@
 #include "gameplay/IncomeController.h"
 #include "gameplay/ShopController.h"
 #include "gameplay/VibrationController.h"
+#include "ui/AdsButton.h"
+#include "ui/AdsChallengePanel.h"
 #include "ui/BoostButtonBase.h"
 #include "ui/BoostTeaser.h"
 #include "ui/BoostTeaserGroup.h"
@@ -15,10 +17,12 @@
 #include "ui/BoostsPanel.h"
 #include "ui/BuildingIndicator.h"
 #include "ui/BuildingProgressIndicator.h"
+#include "ui/ButtonStateDisabled.h"
 #include "ui/CollectionPopup.h"
 #include "ui/GameplayBoostButton.h"
 #include "ui/Header.h"
 #include "ui/IncomeMultiplierIndicator.h"
+#include "ui/InputFieldHandler.h"
 #include "ui/LevelIndicator.h"
 #include "ui/Loading.h"
 #include "ui/Menu/BuyMultiplierButton.h"
@@ -50,14 +54,19 @@
 #include "ui/Modals/RoulettePrize.h"
 #include "ui/MoneyIndicator.h"
 #include "ui/MoneySoftFlowIndicator.h"
+#include "ui/OfflineWarningIndicator.h"
+#include "ui/OpenUrl.h"
 #include "ui/RectResizer.h"
 #include "ui/RectResizerHandle.h"
 #include "ui/RectResizerToggle.h"
+#include "ui/SeparatedProgressBar.h"
 #include "ui/ShopBoostButton.h"
 #include "ui/ShopTimer.h"
 #include "ui/SplitScreen.h"
+#include "ui/SpritesToggler.h"
 #include "ui/TemporalBoostCooldown.h"
 #include "ui/UIController.h"
+#include "ui/VerticalAutoSnapUiContoller.h"
 
 namespace UI {
 void RegisterUITypes() {
@@ -105,6 +114,17 @@ void RegisterUITypes() {
   engine::RegisterType<IncomeMultiplierIndicator>();
   engine::RegisterType<ShopTimer>();
   engine::RegisterType<SplitScreen>();
+  // The common buttons and small panels.
+  engine::RegisterType<ExtendedButton>();
+  engine::RegisterType<AdsButton>();
+  engine::RegisterType<ButtonStateDisabled>();
+  engine::RegisterType<SpritesToggler>();
+  engine::RegisterType<InputFieldHandler>();
+  engine::RegisterType<SeparatedProgressBar>();
+  engine::RegisterType<VerticalAutoSnapUiContoller>();
+  engine::RegisterType<OpenUrl>();
+  engine::RegisterType<AdsChallengePanel>();
+  engine::RegisterType<OfflineWarningIndicator>();
   engine::RegisterType<Modals::ProgressConflictModal>();
   engine::RegisterType<Modals::DiscordPromotionModal>();
   UIController::hooks().discordPromotion = [] { return Modals::DiscordPromotionModal::Show() != nullptr; };

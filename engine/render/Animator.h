@@ -1,9 +1,12 @@
 // The animation state machine's face as game code sees it: named parameters (bools, integers, floats and
-// triggers) that the game sets and reads, a playback speed, and the enabled switch. States with clips are
-// not simulated: a trigger stays set until it is reset, as it would until a transition took it.
+// triggers) that the game sets and reads, a playback speed, and the enabled switch. Clips are not
+// simulated. States are: a trigger that names one of the listed states moves there (from any state) at the
+// animator's next update and is used up, telling the state behaviours on the object as the old state is
+// left and the new one entered; any other trigger stays set until it is reset.
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 
@@ -26,10 +29,25 @@ class Animator : public Behaviour {
   float speed() const { return speed_; }
   void SetSpeed(float s) { speed_ = s; }
 
-  // "speed", "bools", "ints", "floats" (initial parameter values).
+  // ---- States
+  const std::vector<std::string>& states() const { return states_; }
+  void SetStates(std::vector<std::string> states, std::string defaultState = {});
+  // Empty until the first update entered the default state (the first listed when none is named).
+  const std::string& currentState() const { return current_; }
+  // Leaves the current state and enters `state` now; an unlisted name is logged and changes nothing.
+  void Play(const std::string& state);
+
+  // "speed", "bools", "ints", "floats" (initial parameter values), "states", "defaultState".
   void Fields(FieldVisitor& v) override;
 
+ protected:
+  void Update() override;
+
  private:
+  void Enter(const std::string& state);
+  std::vector<std::string> states_;
+  std::string defaultState_;
+  std::string current_;
   std::map<std::string, bool> bools_;
   std::map<std::string, int> ints_;
   std::map<std::string, float> floats_;

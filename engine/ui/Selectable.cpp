@@ -1,5 +1,6 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/render/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine {
@@ -37,6 +38,29 @@ Selectable::SelectionState Selectable::currentSelectionState() const {
 
 // The tint is the graphic's colour; a graphic whose colour the game sets itself uses no transition.
 void Selectable::UpdateLook() {
+  if (transition_ == Transition::Animation) {
+    Animator* animator = GetComponent<Animator>();
+    if (!animator) return;
+    const std::string* set = &triggers_.normalTrigger;
+    switch (currentSelectionState()) {
+      case SelectionState::Normal:
+        break;
+      case SelectionState::Highlighted:
+        set = &triggers_.highlightedTrigger;
+        break;
+      case SelectionState::Pressed:
+        set = &triggers_.pressedTrigger;
+        break;
+      case SelectionState::Disabled:
+        set = &triggers_.disabledTrigger;
+        break;
+    }
+    for (const std::string* t : {&triggers_.normalTrigger, &triggers_.highlightedTrigger,
+                                 &triggers_.pressedTrigger, &triggers_.disabledTrigger})
+      if (t != set) animator->ResetTrigger(*t);
+    animator->SetTrigger(*set);
+    return;
+  }
   if (transition_ != Transition::ColorTint || !targetGraphic_) return;
   switch (currentSelectionState()) {
     case SelectionState::Normal:
@@ -82,6 +106,7 @@ void Selectable::Fields(FieldVisitor& v) {
   UIBehaviour::Fields(v);
   v("interactable", interactable_)("targetGraphic", targetGraphic_)("transition", transition_)("colors",
                                                                                                colors_);
+  v("animationTriggers", triggers_);
 }
 
 }  // namespace engine

@@ -1,11 +1,25 @@
 // The base of controls a player operates: whether it takes input (its own switch and the canvas groups
-// above it), whether a pointer is over it or pressing it, and a colour tint of its target graphic for the
-// normal, highlighted, pressed and disabled looks.
+// above it), whether a pointer is over it or pressing it, and its look for the normal, highlighted,
+// pressed and disabled states: a colour tint of its target graphic, or the trigger of that state on the
+// animator of its object (the others reset).
 #pragma once
+#include <string>
+
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
+
+struct AnimationTriggers {
+  std::string normalTrigger = "Normal";
+  std::string highlightedTrigger = "Highlighted";
+  std::string pressedTrigger = "Pressed";
+  std::string disabledTrigger = "Disabled";
+  void Fields(FieldVisitor& v) {
+    v("normalTrigger", normalTrigger)("highlightedTrigger", highlightedTrigger)(
+        "pressedTrigger", pressedTrigger)("disabledTrigger", disabledTrigger);
+  }
+};
 
 struct ColorBlock {
   Color normalColor = Color::White();
@@ -25,7 +39,7 @@ class Selectable : public UIBehaviour,
                    public IPointerUpHandler {
   MV_OBJECT(Selectable, UIBehaviour, "Engine.UI.Selectable")
  public:
-  enum class Transition { None = 0, ColorTint = 1 };
+  enum class Transition { None = 0, ColorTint = 1, Animation = 3 };
   enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Disabled = 4 };
 
   bool interactable() const { return interactable_; }
@@ -47,7 +61,9 @@ class Selectable : public UIBehaviour,
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;
 
-  // "interactable", "targetGraphic", "transition", "colors".
+  const AnimationTriggers& animationTriggers() const { return triggers_; }
+
+  // "interactable", "targetGraphic", "transition", "colors", "animationTriggers".
   void Fields(FieldVisitor& v) override;
 
  protected:
@@ -62,6 +78,7 @@ class Selectable : public UIBehaviour,
   Ref<Graphic> targetGraphic_;
   Transition transition_ = Transition::None;
   ColorBlock colors_;
+  AnimationTriggers triggers_;
   bool pointerInside_ = false;
   bool pointerDown_ = false;
 };

@@ -1,5 +1,6 @@
 // Stands in the game analytics door while it lives and keeps what the layers below the services hand it:
-// spends as "place item price", earnings as "item amount", and the purchase reports.
+// spends as "place item price", earnings as "item amount", and the purchase reports; it answers the
+// watched-video count the test sets.
 #pragma once
 #include <optional>
 #include <string>
@@ -32,10 +33,12 @@ class RecordedGameAnalytics final : public Common::IGameAnalytics {
               std::optional<Kelvorin::PurchaseFailureReason> failure) override {
     purchases.push_back({product, isRestoration, failure});
   }
+  int AdRewardedCount() const override { return adRewardedCount; }
 
   std::vector<std::string> spends;
   std::vector<std::string> earnings;
   std::vector<Purchase> purchases;
+  int adRewardedCount = 0;
 
  private:
   Common::IGameAnalytics* previous_;

@@ -6,22 +6,29 @@
 
 #include "data/Balance.h"
 #include "data/Progress.h"
+#include "data/SyncTime.h"
 #include "data/UserController.h"
 #include "engine/core/Resources.h"
+#include "engine/io/Application.h"
 #include "engine/io/Http.h"
+#include "engine/io/PlayerPrefs.h"
 #include "engine/io/Settings.h"
+#include "engine/render/Animator.h"
 #include "foundation/IAdsWrapper.h"
 #include "foundation/InitFramework.h"
 #include "foundation/ModalInput.h"
 #include "gameplay/IncomeController.h"
+#include "tests/foundation/RecordedGameAnalytics.h"
 #include "tests/support/BackendSettings.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/ui/SavedBonusHooks.h"
 #include "tests/ui/ScriptedAds.h"
+#include "ui/AdsChallengePanel.h"
 #include "ui/Modals/BonusLevelUpModal.h"
 #include "ui/Modals/BonusNewBuildingModal.h"
 #include "ui/Modals/BonusOfflineIncomeModal.h"
+#include "ui/OfflineWarningIndicator.h"
 
 namespace {
 
@@ -259,6 +266,127 @@ TEST_F(RewardDialogsTest, TextsInBothLanguages) {
   Common::Localizator::SetLanguage(Common::SystemLanguage::Russian);
   Step();
   EXPECT_EQ(caption(), "Забрать x2");
+}
+
+// The advert challenge beside its advert button, as a dialog carries it.
+class AdsChallengeTest : public RewardDialogsTest {
+ protected:
+  void SetUp() override {
+    RewardDialogsTest::SetUp();
+    UseScriptedAds();
+    engine::Resources::AddMemory("Tests/Challenge.json", R"({"gameObject": {"name": "Challenge", "rect": true,
+      "anchorMin": [0, 0], "anchorMax": [1, 1], "children": [
+      {"name": "AdsButton", "id": 10, "rect": true, "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+       "sizeDelta": [400, 150], "anchoredPosition": [100, 400],
+       "components": [{"type": "Engine.UI.Image"}, {"type": "Engine.UI.Button"}, {"type": "UI.AdsButton", "id": 11}]},
+      {"name": "Panel", "rect": true, "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+       "sizeDelta": [600, 200], "anchoredPosition": [100, 700],
+       "components": [{"type": "UI.AdsChallengePanel", "claim": 21, "progressBar": 22, "rewardLabel": 23,
+                       "adsSourceButton": 11}],
+       "children": [
+         {"name": "Claim", "rect": true, "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 100],
+          "components": [{"type": "Engine.UI.Image"}, {"type": "Engine.UI.Button", "id": 21}]},
+         {"name": "Progress", "rect": true, "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+          "sizeDelta": [300, 40], "anchoredPosition": [250, 0], "components": [{"type": "Engine.UI.Slider", "id": 22}]},
+         {"name": "Reward", "rect": true, "components": [{"type": "Engine.UI.Text", "id": 23}]}]}]}})");
+    challenge = engine::Instantiate(engine::Resources::Load<engine::GameObject>("Tests/Challenge"),
+                                    canvas->transform());
+    ASSERT_NE(challenge, nullptr);
+    panel = Find("Panel")->GetComponent<UI::AdsChallengePanel>();
+    Step();
+  }
+  // One more video watched to the end, told as the wrapper tells it.
+  void Watch(int videos = 1) {
+    for (int i = 0; i < videos; ++i) {
+      ++analytics.adRewardedCount;
+      ads.FinishAndTell();
+    }
+  }
+  float Shown() const { return panel->progressBar()->value(); }
+  bool Claimable() const { return panel->claim()->interactable(); }
+
+  mvtest::RecordedGameAnalytics analytics;
+  engine::GameObject* challenge = nullptr;
+  UI::AdsChallengePanel* panel = nullptr;
+};
+
+TEST_F(AdsChallengeTest, FiveAdvertsEarnHardMoneyOncePerGoal) {
+  EXPECT_EQ(Shown(), 0);
+  EXPECT_FALSE(Claimable());
+  EXPECT_EQ(panel->progressBar()->maxValue(), 5);
+  EXPECT_EQ(Find("Reward")->GetComponent<engine::Text>()->text(), "10");
+  // Seven watched and none claimed: 5 of 5.
+  Watch(7);
+  EXPECT_EQ(Shown(), 5);
+  EXPECT_TRUE(Claimable());
+  const double before = Hard();
+  ASSERT_TRUE(Tap(Find("Claim")));
+  EXPECT_DOUBLE_EQ(Hard() - before, 10);
+  EXPECT_EQ(analytics.earnings, (std::vector<std::string>{"AdsChallenge 10"}));
+  EXPECT_EQ(UI::AdsChallengePanel::AdsClaimedCount(), 7);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("AdsChallenge::AdsClaimedCount"), 7);
+  EXPECT_EQ(Shown(), 0);  // the two beyond the goal are not carried over
+  EXPECT_FALSE(Claimable());
+  // A second tap, and a call that skips the button, pay nothing.
+  Tap(CenterOf(Find("Claim")));
+  panel->Claim();
+  EXPECT_DOUBLE_EQ(Hard() - before, 10);
+  // The next claim needs five more.
+  Watch(4);
+  EXPECT_EQ(Shown(), 4);
+  panel->Claim();
+  EXPECT_DOUBLE_EQ(Hard() - before, 10);
+  Watch();
+  EXPECT_TRUE(Claimable());
+  ASSERT_TRUE(Tap(Find("Claim")));
+  EXPECT_DOUBLE_EQ(Hard() - before, 20);
+}
+
+// The panel shows exactly while its advert button does, and shows the count it finds when it comes back.
+TEST_F(AdsChallengeTest, ThePanelFollowsItsAdvertButton) {
+  Find("AdsButton")->SetActive(false);
+  EXPECT_FALSE(Find("Panel")->activeSelf());
+  analytics.adRewardedCount = 3;  // counted elsewhere, nothing told
+  Find("AdsButton")->SetActive(true);
+  EXPECT_TRUE(Find("Panel")->activeSelf());
+  EXPECT_EQ(Shown(), 3);
+}
+
+// A claimed count above the watched one is brought down to it, so the panel can fill again.
+TEST_F(AdsChallengeTest, AClaimedCountAboveTheWatchedOneIsBroughtDown) {
+  UI::AdsChallengePanel::SetAdsClaimedCount(20);
+  analytics.adRewardedCount = 3;
+  panel->UpdateUI();
+  EXPECT_EQ(Shown(), 0);
+  EXPECT_EQ(UI::AdsChallengePanel::AdsClaimedCount(), 3);
+  Watch(5);
+  EXPECT_EQ(Shown(), 5);
+  EXPECT_TRUE(Claimable());
+}
+
+// An income reckoned on a clock that is not synchronised shows the offline sign and opens no dialog.
+TEST_F(RewardDialogsTest, AnUnverifiedOfflineIncomeShowsOfflineAndOpensNothing) {
+  ASSERT_FALSE(Data::SyncTime::IsSynced());
+  progress->SetOfflineIncomeStartTime(Data::SyncTime::SyncedTime() - 2 * 3600);
+  income->Init();
+  ASSERT_TRUE(income->OfflineIncome().IsAny());
+  ASSERT_FALSE(income->OfflineIncome().IsVerified);
+  engine::GameObject* sign = engine::GameObject::Create("OfflineWarning");
+  auto* animator = sign->AddComponent<engine::Animator>();
+  animator->SetBool("IsOnline", true);
+  auto* indicator = sign->AddComponent<UI::OfflineWarningIndicator>();
+  Frames(5);
+  EXPECT_FALSE(indicator->IsOnline());
+  EXPECT_FALSE(animator->GetBool("IsOnline"));
+  EXPECT_EQ(BonusOfflineIncomeModal::Instance(), nullptr);
+  engine::Application::SetFocused(false);
+  engine::Application::SetFocused(true);
+  Step();
+  EXPECT_EQ(BonusOfflineIncomeModal::Instance(), nullptr);
+  // Its button still shows the income, with the offline look.
+  indicator->Interact();
+  ASSERT_NE(BonusOfflineIncomeModal::Instance(), nullptr);
+  EXPECT_FALSE(BonusOfflineIncomeModal::Instance()->OfflineIncome().IsVerified);
 }
 
 }  // namespace

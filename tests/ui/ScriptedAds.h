@@ -34,6 +34,11 @@ class ScriptedAds final : public Common::IAdsWrapper {
     failed = nullptr;
     if (auto done = std::move(pending)) done();
   }
+  // Watched to the end, and the door's listeners told, as the game's wrapper tells them.
+  void FinishAndTell() {
+    Finish();
+    RaiseRewardedVideoSuccess();
+  }
   // The video did not play.
   void Fail() {
     pending = nullptr;

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Animator.h"
+#include "engine/render/StateMachineBehaviour.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/InputField.h"
@@ -12,6 +15,15 @@
 #include "tests/support/ScreenTest.h"
 
 namespace {
+
+// Writes down each state its animator enters and leaves, as "+State" and "-State".
+class StateWitness : public engine::StateMachineBehaviour {
+  MV_OBJECT(StateWitness, engine::StateMachineBehaviour, "Tests.StateWitness")
+ public:
+  void OnStateEnter(engine::Animator&) override { seen->push_back("+" + stateName()); }
+  void OnStateExit(engine::Animator&) override { seen->push_back("-" + stateName()); }
+  std::vector<std::string>* seen = nullptr;
+};
 
 class SelectablesTest : public mvtest::ScreenTest {
  protected:
@@ -111,6 +123,60 @@ TEST_F(SelectablesTest, AnInputFieldTakesTypedTextUntilReturnOrATapElsewhere) {
   Tap({900, 100});
   EXPECT_FALSE(field->isFocused());
   EXPECT_EQ(ended.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A button whose look is its animator's states: each change of what the button can do enters one state
+// at the animator's next update, leaving the one before, and only the behaviours of those two states hear it.
+TEST_F(SelectablesTest, AnAnimatedButtonWalksItsAnimatorsStates) {
+  auto* image = Add<engine::Image>("Button", {0, 0, 200, 100});
+  auto* animator = image->gameObject()->AddComponent<engine::Animator>();
+  animator->SetStates({"Normal", "Highlighted", "Pressed", "Disabled"});
+  std::vector<std::string> seen;
+  for (const char* state : {"Normal", "Pressed", "Disabled"}) {
+    auto* w = image->gameObject()->AddComponent<StateWitness>();
+    w->SetStateName(state);
+    w->seen = &seen;
+  }
+  auto* button = image->gameObject()->AddComponent<engine::Button>();
+  button->SetTransition(engine::Selectable::Transition::Animation);
+  Step();
+  EXPECT_EQ(animator->currentState(), "Normal");
+  EXPECT_EQ(seen, (std::vector<std::string>{"+Normal"}));
+
+  seen.clear();
+  button->SetInteractable(false);
+  EXPECT_TRUE(seen.empty());  // at the animator's update, not at the call
+  Step();
+  EXPECT_EQ(animator->currentState(), "Disabled");
+  EXPECT_EQ(seen, (std::vector<std::string>{"-Normal", "+Disabled"}));
+  EXPECT_FALSE(animator->IsTriggerSet("Disabled"));  // used up by the move
+
+  seen.clear();
+  button->SetInteractable(true);
+  Step();
+  EXPECT_EQ(seen, (std::vector<std::string>{"-Disabled", "+Normal"}));
+
+  // A press and its release: Pressed, then Normal again (a lifted finger is over nothing).
+  seen.clear();
+  Press(CenterOf(image->gameObject()));
+  Step();
+  Release();
+  Step();
+  Step();
+  EXPECT_EQ(seen, (std::vector<std::string>{"-Normal", "+Pressed", "-Pressed", "+Normal"}));
+  EXPECT_EQ(animator->currentState(), "Normal");
+
+  // A trigger that names no state stays set; a named state that is not listed is refused.
+  animator->SetTrigger("Shine");
+  Step();
+  EXPECT_TRUE(animator->IsTriggerSet("Shine"));
+  animator->Play("Nowhere");
+  EXPECT_EQ(animator->currentState(), "Normal");
+  EXPECT_EQ(LogCount("has no state Nowhere"), 1);
 }
 
 }  // namespace
