@@ -38,6 +38,13 @@ def labelled_button(name, colour, position, size, button_id, key):
     return b
 
 
+def link_button(name, position, button_id, key, link):
+    b = button(name, PANEL_LIGHT, position, (400, 80), button_id, [
+        stretch("Label", (10, 6), (-10, -6), components=[text("", 34, 4, TEXT_DIM), localize(key)])])
+    b["components"] += [dict(CLICK), {"type": "UI.OpenUrl", "nameOfRemoteUrl": link}]
+    return b
+
+
 def close_button(y=50, key="Button_Close"):
     return labelled_button("Close", OTHER, (0, y), (400, 120), 61, key)
 
@@ -69,7 +76,10 @@ def settings():
             switch("Notifications", -700, 92, "SettingsModal_Notifications")]
     version = rect("Version", (0.5, 0), (0.5, 0), (0.5, 0), (600, 60), (0, 190),
                    components=[text("", 34, 4, TEXT_DIM, cid=96)])
-    buttons = [labelled_button("Support", BUY, (-220, 330), (400, 120), 97, "SettingsModal_Support"),
+    # The links of the links table, opened by name (UI.OpenUrl).
+    links = [link_button("Privacy", (-220, 470), 99, "SettingsModal_Privacy", "PrivacyPolicy"),
+             link_button("Terms", (220, 470), 100, "SettingsModal_Terms", "Terms")]
+    buttons = links + [labelled_button("Support", BUY, (-220, 330), (400, 120), 97, "SettingsModal_Support"),
                labelled_button("Reset", OTHER, (220, 330), (400, 120), 98, "SettingsModal_Reset"),
                close_button()]
     fields = {"type": "UI.Modals.SettingsModal", "id": 6, "modalGroup": 4, "languageContainer": 70,
@@ -77,7 +87,7 @@ def settings():
               "notificationsToggle": 92, "supportButton": 97, "resetProgress": 98, "closeButton": 61,
               "vibrationSupportedPlatforms": VIBRATION_PLATFORMS}
     return modal("SettingsModal", fields,
-                 window("SettingsModal_Title", [languages] + rows + [version] + buttons, 1300))
+                 window("SettingsModal_Title", [languages] + rows + [version] + buttons, 1400))
 
 
 def rate_us():

@@ -16,7 +16,7 @@ The layout is for a 1080 x 1920 reference screen. The output depends only on the
 import pathlib
 import sys
 
-from gen_rewards import ADVERT, HARD, button, modal
+from gen_rewards import ADVERT, HARD, ads_button, button, modal, pledge_icon
 from gen_screen import ACCENT, BUY, GAIN, PANEL, PANEL_LIGHT, TEXT_DIM, image, localize, rect, stretch, text, write
 
 # Hard-money prices of the plain dialog and of the variants; None leaves the hard option out.
@@ -41,7 +41,43 @@ def free_way():
 
 
 def ads_way():
-    return way("Ads", ADVERT, 42, [caption("BoostModal_Ads")])
+    title = stretch("Caption", (70, 10), (-10, -10), components=[text("", 40, 4), localize("Button_Ads", cid=46)])
+    return ads_button(way("Ads", ADVERT, 42, [pledge_icon((50, 50), (14, 0), 45), title]), 40, 45, 46, 49)
+
+
+# The advert challenge above the ways, beside the advert way: five videos, wherever they were watched, for ten
+# hard money. Its claim is recoloured while it cannot be used (UI.ButtonStateDisabled on its "Face").
+CHALLENGE = {"adsForClaimCount": 5, "rewardAmount": 10}
+CLAIM_SIDE, CLAIM_FACE = "#2E7A39FF", BUY
+CLAIM_DISABLED = {"colorFace": "#5A6478FF", "colorSide": "#3A4252FF", "colorText": "#AAB2C2FF",
+                  "colorImage": "#FFFFFF80"}
+
+
+def challenge():
+    claim = rect("Claim", (1, 0.5), (1, 0.5), (1, 0.5), (250, 110), (-20, 0),
+                 components=[image(CLAIM_SIDE, "Sprites/UI/Button"),
+                             {"type": "Engine.Animator", "states": ["Normal", "Highlighted", "Pressed", "Disabled"]},
+                             dict({"type": "UI.ButtonStateDisabled"}, disabled=CLAIM_DISABLED),
+                             {"type": "Engine.UI.Button", "id": 90, "transition": 3}],
+                 children=[stretch("Face", (0, 8), (0, 0), components=[image(CLAIM_FACE, "Sprites/UI/Button", raycast=False)],
+                                   children=[stretch("Label", (10, 8), (-10, -8),
+                                                     components=[text("", 38, 4), localize("Button_Claim")])])])
+    bar = rect("Progress", (0, 0), (0, 0), (0, 0), (420, 30), (24, 24),
+               components=[image(PANEL_LIGHT, raycast=False),
+                           {"type": "Engine.UI.Slider", "id": 91, "interactable": False, "wholeNumbers": True,
+                            "fillRect": 92}],
+               children=[stretch("Fill", oid=92, components=[image(ADVERT, raycast=False)])])
+    reward = rect("Reward", (0, 0), (0, 0), (0, 0), (140, 60), (470, 10), children=[
+        rect("Icon", (0, 0.5), (0, 0.5), (0, 0.5), (50, 50), (0, 0),
+             components=[image(sprite="Sprites/Money/Hard", raycast=False)]),
+        rect("Value", (0, 0), (1, 1), (0, 0.5), (-60, 0), (60, 0), components=[text("", 44, 3, ACCENT, cid=93)])])
+    title = rect("Title", (0, 1), (0, 1), (0, 1), (560, 60), (24, -14),
+                 components=[text("", 38, 3), localize("AdsChallenge_Title")])
+    fields = dict({"type": "UI.AdsChallengePanel", "claim": 90, "progressBar": 91, "rewardLabel": 93,
+                   "adsSourceButton": 40}, **CHALLENGE)
+    return rect("AdsChallenge", (0.5, 0), (0.5, 0), (0.5, 0), (880, 160), (0, 410),
+                components=[image(PANEL_LIGHT, "Sprites/UI/Button", raycast=False), fields],
+                children=[title, bar, reward, claim])
 
 
 def hard_way():
@@ -95,7 +131,7 @@ def boost_fields(kind, price, hard=True, **extra):
 def plain(name, price):
     hard = price is not None
     ways = [free_way(), ads_way()] + ([hard_way()] if hard else [])
-    return modal(name, boost_fields("BoostModal", price or 0, hard), boost_window(ways))
+    return modal(name, boost_fields("BoostModal", price or 0, hard), boost_window(ways, [challenge()], height=1330))
 
 
 def upgrade():

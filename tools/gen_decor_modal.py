@@ -12,7 +12,7 @@ The layout is for a 1080 x 1920 reference screen. The output depends only on the
 import pathlib
 import sys
 
-from gen_rewards import ADVERT, HARD, button, modal
+from gen_rewards import ADVERT, HARD, ads_button, button, modal, pledge_icon
 from gen_screen import ACCENT, BUY, GAIN, PANEL, PANEL_LIGHT, TEXT_DIM, image, localize, rect, stretch, text, write
 
 ROW_HEIGHT = 190
@@ -53,7 +53,10 @@ def row():
     locked = rect("Locked", (1, 1), (1, 1), (1, 1), (250, 44), (-24, -10), oid=208, children=[
         rect("Needs", (0, 0), (1, 1), components=[text("", 30, 5, TEXT_DIM, cid=209)])])
     ways = [way_button("Free", BUY, 210, [caption("DecorModal_Free")]),
-            way_button("Ads", ADVERT, 211, [caption("DecorModal_Ads")]),
+            ads_button(way_button("Ads", ADVERT, 211, [
+                pledge_icon((40, 40), (10, 0), 217),
+                stretch("Label", (56, 8), (-8, -8), components=[text("", 38, 4), localize("Button_Ads", cid=216)])]),
+                218, 217, 216, 219),
             way_button("Hard", HARD, 212, [hard_price])]
     return rect("DecorItem", (0, 1), (1, 1), (0.5, 1), (0, ROW_HEIGHT), (0, 0), oid=220,
                 components=[image(COMMON_FRAME, "Sprites/UI/Button", raycast=False, cid=201), item,

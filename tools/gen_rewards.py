@@ -76,6 +76,21 @@ def button(name, colour, position, size, button_id, children):
                 children=children)
 
 
+# --- Advert buttons (UI.AdsButton): the pledge's icon and title, and a shade while the button waits for a video
+
+def ads_button(b, button_cid, icon_id, title_id, shade_id):
+    """Makes a button an advert button: an animator whose "Suspended" shows the waiting shade on top."""
+    b["components"] += [{"type": "Engine.Animator", "boolShows": [{"parameter": "Suspended", "target": shade_id}]},
+                        {"type": "UI.AdsButton", "id": button_cid, "pledgeIcon": icon_id, "pledgeTitle": title_id}]
+    b["children"].append(stretch("Waiting", oid=shade_id, active=False, components=[image("#00000073", raycast=False)]))
+    return b
+
+
+def pledge_icon(size, position, cid):
+    return rect("Pledge", (0, 0.5), (0, 0.5), (0, 0.5), size, position,
+                components=[image(sprite="Sprites/UI/Ads", raycast=False, cid=cid)])
+
+
 def multiplier_button(name, colour, x, button_id, caption_id, amount_id, extra=()):
     return button(name, colour, (x, 220), (400, 200), button_id, [
         rect("Caption", (0, 1), (1, 1), (0.5, 1), (-20, 70), (0, -14), components=[text("", 40, 4, cid=caption_id)]),
@@ -107,8 +122,14 @@ def bonus_multipliers():
         rect("Icon", (0.5, 0.5), (0.5, 0.5), (1, 0.5), (40, 40), (-8, 0),
              components=[image(sprite="Sprites/Money/Hard", raycast=False)]),
         rect("Value", (0.5, 0.5), (0.5, 0.5), (0, 0.5), (140, 44), (0, 0), components=[text("", 34, 3, cid=57)])])
-    return [multiplier_button("Ads", ADVERT, -220, 41, 43, 45),
-            multiplier_button("Hard", HARD, 220, 51, 53, 55, [price])]
+    # The advert's pledge where the hard option shows its price: its icon and "Button_Ads" (or the free ones).
+    pledge = rect("Pledge", (0, 0), (1, 0), (0.5, 0), (-20, 44), (0, 12), children=[
+        rect("Icon", (0.5, 0.5), (0.5, 0.5), (1, 0.5), (40, 40), (-8, 0),
+             components=[image(sprite="Sprites/UI/Ads", raycast=False, cid=46)]),
+        rect("Title", (0.5, 0.5), (0.5, 0.5), (0, 0.5), (160, 44), (0, 0),
+             components=[text("", 34, 3), localize("Button_Ads", cid=48)])])
+    ads = ads_button(multiplier_button("Ads", ADVERT, -220, 41, 43, 45, [pledge]), 40, 46, 48, 49)
+    return [ads, multiplier_button("Hard", HARD, 220, 51, 53, 55, [price])]
 
 
 def bonus_fields(kind, **extra):

@@ -141,6 +141,7 @@ def header():
                               rect("Value", (0, 0), (1, 1), (0, 0.5), (-110, -20), (100, 0),
                                    components=[text("", 44, 3, cid=button_id + 50), dict(indicator, text=button_id + 50)])])
     soft = shortcut("Soft", 30, 300, "Sprites/Money/Soft", 7121, 7111, {"type": "UI.MoneyIndicator", "currency": 0})
+    soft["children"].append(offline_warning())
     soft["children"].append(rect("Flow", (0, 0), (1, 0), (0.5, 1), (0, 34), (0, -2),
                                  components=[text("", 26, 4, GAIN, cid=7181),
                                              {"type": "UI.MoneySoftFlowIndicator", "updatePeriod": 1, "text": 7181}]))
@@ -154,6 +155,22 @@ def header():
                           shortcut("Star", 610, 170, "Sprites/UI/Star", 7123, 7113, {"type": "UI.DecorCountIndicator"}),
                           level_indicator(),
                           shop_timer()])
+
+
+def offline_warning():
+    """A badge on the soft-money shortcut: whether the offline income was reckoned on the synchronised clock
+    (the animator's "IsOnline" shows one of its two looks); a tap shows the offline income."""
+    return rect("OfflineWarning", (1, 1), (1, 1), (0.5, 0.5), (48, 48), (-8, -8),
+                components=[image("#00000000", cid=7191),
+                            {"type": "Engine.UI.Button", "id": 7192, "targetGraphic": 7191},
+                            {"type": "Engine.Animator", "bools": {"IsOnline": False},
+                             "boolShows": [{"parameter": "IsOnline", "target": 7193},
+                                           {"parameter": "IsOnline", "target": 7194, "shownWhen": False}]},
+                            {"type": "UI.OfflineWarningIndicator"}],
+                children=[rect("Online", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (24, 24), oid=7193, active=False,
+                               components=[image(GAIN, "Sprites/UI/Circle", raycast=False)]),
+                          stretch("Offline", oid=7194, components=[image("#E0483DFF", "Sprites/UI/Circle", raycast=False)],
+                                  children=[stretch("Mark", components=[text("!", 34, 4, best_fit=False)])])])
 
 
 def level_indicator():

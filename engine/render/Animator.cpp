@@ -7,6 +7,17 @@
 
 namespace engine {
 
+void Animator::SetBool(const std::string& name, bool v) {
+  bools_[name] = v;
+  for (BoolShow& show : boolShows_)
+    if (show.parameter == name && show.target) show.target->SetActive(v == show.shownWhen);
+}
+
+void Animator::ShowBools() {
+  for (BoolShow& show : boolShows_)
+    if (show.target) show.target->SetActive(GetBool(show.parameter) == show.shownWhen);
+}
+
 bool Animator::GetBool(const std::string& name) const {
   auto it = bools_.find(name);
   return it != bools_.end() && it->second;
@@ -71,6 +82,7 @@ void Animator::Fields(FieldVisitor& v) {
   Behaviour::Fields(v);
   v("speed", speed_)("bools", bools_)("ints", ints_)("floats", floats_)("states", states_)("defaultState",
                                                                                            defaultState_);
+  v("boolShows", boolShows_);
 }
 
 }  // namespace engine

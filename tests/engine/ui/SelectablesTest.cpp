@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Resources.h"
 #include "engine/render/Animator.h"
 #include "engine/render/StateMachineBehaviour.h"
 #include "engine/ui/Button.h"
@@ -177,6 +178,26 @@ TEST_F(SelectablesTest, AnAnimatedButtonWalksItsAnimatorsStates) {
   animator->Play("Nowhere");
   EXPECT_EQ(animator->currentState(), "Normal");
   EXPECT_EQ(LogCount("has no state Nowhere"), 1);
+}
+
+// In place of clips, a bool shows one part of the animated tree and hides another.
+TEST_F(SelectablesTest, AnAnimatorBoolShowsAndHidesParts) {
+  WriteAsset("Resources/Tests/Sign.json", R"({"gameObject": {"name": "Sign", "rect": true,
+    "components": [{"type": "Engine.Animator", "bools": {"IsOnline": false},
+                    "boolShows": [{"parameter": "IsOnline", "target": 10},
+                                  {"parameter": "IsOnline", "target": 11, "shownWhen": false}]}],
+    "children": [{"name": "Online", "id": 10, "rect": true}, {"name": "Offline", "id": 11, "rect": true, "active": false}]}})");
+  auto* sign =
+      engine::Instantiate(engine::Resources::Load<engine::GameObject>("Tests/Sign"), canvas->transform());
+  ASSERT_NE(sign, nullptr);
+  auto shown = [&](const char* part) { return sign->transform()->Find(part)->gameObject()->activeSelf(); };
+  EXPECT_FALSE(shown("Online"));  // the loaded value shows from the start
+  EXPECT_TRUE(shown("Offline"));
+  sign->GetComponent<engine::Animator>()->SetBool("IsOnline", true);
+  EXPECT_TRUE(shown("Online"));
+  EXPECT_FALSE(shown("Offline"));
+  sign->GetComponent<engine::Animator>()->SetBool("Other", false);
+  EXPECT_TRUE(shown("Online"));
 }
 
 }  // namespace
