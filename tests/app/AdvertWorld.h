@@ -2,6 +2,7 @@
 // over the local mediation service and the consent answered before; a building with bought steps, so the
 // tower earns while the game is away.
 #pragma once
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -16,20 +17,30 @@
 
 namespace mvtest {
 
+// A first building with bought steps on disk, so the tower earns while the game is away.
+inline void WriteEarningTower(const std::filesystem::path& dataDir) {
+  std::ofstream(dataDir / "global.slot", std::ios::binary)
+      << R"({"version": 7, "ownedBuildings": ["towerbase"], "money": [1000, 10]})";
+  std::ofstream(dataDir / "towerbase.slot", std::ios::binary)
+      << R"({"version": 7, "_elements": [{"e": "Stone", "d": {"step": 100}}, {"e": "Wood", "d": {"step": 40}}]})";
+}
+
+// Advert units over the local mediation service, and the consent answered before.
+inline void UseLocalAdverts() {
+  engine::Settings::Set(
+      "KelvorinIdSettingsJson",
+      R"({"params": {"admob_interstitial_main": "unit-i", "admob_rewarded_main": "unit-r"}})");
+  engine::PlayerPrefs::SetString(
+      "KelvorinConsentDialogData",
+      R"({"AskState":2,"ShowPersonalized":true,"UnderLaw":false,"UserAge":0,"Country":"US"})");
+}
+
 class AdvertWorld : public GameWorld {
  protected:
   void SetUp() override {
     GameWorld::SetUp();
-    std::ofstream(dataDir / "global.slot", std::ios::binary)
-        << R"({"version": 7, "ownedBuildings": ["towerbase"], "money": [1000, 10]})";
-    std::ofstream(dataDir / "towerbase.slot", std::ios::binary)
-        << R"({"version": 7, "_elements": [{"e": "Stone", "d": {"step": 100}}, {"e": "Wood", "d": {"step": 40}}]})";
-    engine::Settings::Set(
-        "KelvorinIdSettingsJson",
-        R"({"params": {"admob_interstitial_main": "unit-i", "admob_rewarded_main": "unit-r"}})");
-    engine::PlayerPrefs::SetString(
-        "KelvorinConsentDialogData",
-        R"({"AskState":2,"ShowPersonalized":true,"UnderLaw":false,"UserAge":0,"Country":"US"})");
+    WriteEarningTower(dataDir);
+    UseLocalAdverts();
   }
   // Frames of 0.1 s, each followed by the mediation service's handlers then due.
   void Play(double seconds) {

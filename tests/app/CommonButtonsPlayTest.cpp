@@ -5,7 +5,6 @@
 // synchronised clock, with the one offline-income dialog that pays once. Screenshots of both are read back.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +12,6 @@
 #include "app/ScriptedPlayer.h"
 #include "data/SyncTime.h"
 #include "engine/core/Behaviour.h"
-#include "engine/draw/PngFile.h"
 #include "engine/io/Application.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Settings.h"
@@ -24,6 +22,7 @@
 #include "platform/MobileAds.h"
 #include "services/Analytics.h"
 #include "services/KelvorinPlugin.h"
+#include "tests/app/AdvertWorld.h"
 #include "tests/app/GamePlayWorld.h"
 #include "tests/support/GoldenImage.h"
 #include "ui/AdsChallengePanel.h"
@@ -39,20 +38,8 @@ class CommonButtonsPlayTest : public mvtest::GamePlayWorld {
   // with the consent answered before.
   void Configure() override {
     GamePlayWorld::Configure();
-    engine::Settings::Set(
-        "KelvorinIdSettingsJson",
-        R"({"params": {"admob_interstitial_main": "unit-i", "admob_rewarded_main": "unit-r"}})");
-    engine::PlayerPrefs::SetString(
-        "KelvorinConsentDialogData",
-        R"({"AskState":2,"ShowPersonalized":true,"UnderLaw":false,"UserAge":0,"Country":"US"})");
+    mvtest::UseLocalAdverts();
     Platform::MobileAds::SetScript({.FillDelay = 1, .KnownUnits = {"unit-r"}, .RewardedDuration = 3});
-  }
-  // A building with bought steps, so the tower earns while the game is away.
-  void BuiltTowerOnDisk() {
-    std::ofstream(dataDir / "global.slot", std::ios::binary)
-        << R"({"version": 7, "ownedBuildings": ["towerbase"], "money": [1000, 10]})";
-    std::ofstream(dataDir / "towerbase.slot", std::ios::binary)
-        << R"({"version": 7, "_elements": [{"e": "Stone", "d": {"step": 100}}, {"e": "Wood", "d": {"step": 40}}]})";
   }
   // Frames of 0.1 s, each followed by the mediation service's handlers then due, until `done`.
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
@@ -72,13 +59,7 @@ class CommonButtonsPlayTest : public mvtest::GamePlayWorld {
     return true;
   }
   static double Hard() { return GameProgress().GetMoney(Common::Currency::Hard); }
-  engine::RgbaImage Shot(const std::string& name) {
-    const std::string path = mvtest::TestOutputPath(name + ".png");
-    std::string error;
-    engine::RgbaImage image = engine::PngFile::Read(path, &error);
-    EXPECT_TRUE(error.empty()) << path << ": " << error;
-    return image;
-  }
+  static engine::RgbaImage Shot(const std::string& name) { return mvtest::ReadTestOutput(name + ".png"); }
   // The colour of a screenshot at the centre of an object (pictures are drawn top row first).
   static engine::Rgba8 ColourOf(const engine::RgbaImage& image, const std::string& path) {
     engine::Vector2 at{};
@@ -94,7 +75,8 @@ class CommonButtonsPlayTest : public mvtest::GamePlayWorld {
     EXPECT_NE(rt, nullptr) << path;
     if (!rt) return {};
     const engine::Rect r = engine::RectTransformUtility::ScreenRect(rt, nullptr);
-    return image.Get(static_cast<int>(r.x + r.width * 0.15f), image.height() - 1 - static_cast<int>(r.center().y));
+    return image.Get(static_cast<int>(r.x + r.width * 0.15f),
+                     image.height() - 1 - static_cast<int>(r.center().y));
   }
   static bool IsBlue(engine::Rgba8 c) { return c.b > 150 && c.b > c.r + 60 && c.b > c.g + 30; }
   static bool IsGreen(engine::Rgba8 c) { return c.g > 150 && c.g > c.r + 40 && c.g > c.b + 40; }
@@ -106,7 +88,7 @@ const std::string kWindow = std::string(kDialog) + "/Window";
 const std::string kPanel = kWindow + "/AdsChallenge";
 
 TEST_F(CommonButtonsPlayTest, FiveWatchedVideosEarnTheAdvertChallengeOnce) {
-  BuiltTowerOnDisk();
+  mvtest::WriteEarningTower(dataDir);
   App::ScriptedPlayer player({.screenshotDir = mvtest::TestOutputPath("")});
   ASSERT_TRUE(Start(player));
   ASSERT_TRUE(CloseDialogs(player));
@@ -183,7 +165,7 @@ TEST_F(CommonButtonsPlayTest, FiveWatchedVideosEarnTheAdvertChallengeOnce) {
 }
 
 TEST_F(CommonButtonsPlayTest, TwoHoursAwayOnASyncedClockShowOnlineAndPayTheOfflineIncomeOnce) {
-  BuiltTowerOnDisk();
+  mvtest::WriteEarningTower(dataDir);
   {
     App::ScriptedPlayer first;
     ASSERT_TRUE(Start(first));

@@ -100,13 +100,7 @@ class ShopOffersPlayTest : public mvtest::GamePlayWorld {
   }
   static double Hard(Data::Progress& p) { return p.GetMoney(Common::Currency::Hard); }
   // The screenshot the player took, read back from its file.
-  engine::RgbaImage Shot(const std::string& name) {
-    const std::string path = mvtest::TestOutputPath(name + ".png");
-    std::string error;
-    engine::RgbaImage image = engine::PngFile::Read(path, &error);
-    EXPECT_TRUE(error.empty()) << path << ": " << error;
-    return image;
-  }
+  engine::RgbaImage Shot(const std::string& name) { return mvtest::ReadTestOutput(name + ".png"); }
   // Where an object's centre is in a screenshot (its rows run from the top).
   static engine::Vector2 PixelOf(const std::string& path) {
     engine::Vector2 at{};

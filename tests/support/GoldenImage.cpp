@@ -11,7 +11,8 @@ namespace mvtest {
 
 namespace {
 std::string GoldenPath(const std::string& name) {
-  return (std::filesystem::path(engine::Assets::SourceRoot()).parent_path() / "tests" / "golden" / (name + ".png"))
+  return (std::filesystem::path(engine::Assets::SourceRoot()).parent_path() / "tests" / "golden" /
+          (name + ".png"))
       .string();
 }
 }  // namespace
@@ -25,6 +26,14 @@ std::string TestOutputPath(const std::string& name) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   return (dir / name).string();
+}
+
+engine::RgbaImage ReadTestOutput(const std::string& name) {
+  const std::string path = TestOutputPath(name);
+  std::string error;
+  engine::RgbaImage image = engine::PngFile::Read(path, &error);
+  EXPECT_TRUE(error.empty()) << path << ": " << error;
+  return image;
 }
 
 int MaxChannelDifference(const engine::RgbaImage& a, const engine::RgbaImage& b) {

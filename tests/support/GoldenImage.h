@@ -15,6 +15,8 @@ namespace mvtest {
                                          int tolerance = 2);
 // Where a test may leave pictures for people to look at: <build>/test-output/<name>.
 std::string TestOutputPath(const std::string& name);
+// A picture a test (or the scripted player) left there, read back; a failure of the test when it cannot be.
+engine::RgbaImage ReadTestOutput(const std::string& name);
 // The largest difference of any channel of any pixel; -1 when the sizes differ.
 int MaxChannelDifference(const engine::RgbaImage& a, const engine::RgbaImage& b);
 
