@@ -4,6 +4,9 @@
 #include <climits>
 #include <string_view>
 
+#include "engine/io/Log.h"
+#include "engine/io/Settings.h"
+
 namespace App {
 namespace {
 
@@ -42,6 +45,14 @@ std::string CommandLine::Parse(int argc, const char* const* argv, CommandLine& o
       (a == "--screenshot" ? out.screenshot : a == "--script" ? out.script : out.windowReadback) = value;
       continue;
     }
+    if (a == "--screen") {
+      if (i + 1 >= argc) return "--screen needs a screen, as WIDTHxHEIGHT[,safe=X:Y:W:H][,cutout=X:Y:W:H]...";
+      engine::ScreenProfile profile;
+      if (std::string problem = engine::ScreenProfile::Parse(argv[++i], profile); !problem.empty())
+        return "--screen: " + problem;
+      out.screen = argv[i];
+      continue;
+    }
     if (a == "--frames" || a == "--data-dir") {
       if (i + 1 >= argc) return std::string(a) + " needs a value";
       const std::string_view value = argv[++i];
@@ -58,6 +69,19 @@ std::string CommandLine::Parse(int argc, const char* const* argv, CommandLine& o
     return "unknown argument " + std::string(a);
   }
   return {};
+}
+
+std::optional<engine::ScreenProfile> CommandLine::ScreenToSimulate() const {
+  const bool given = !screen.empty();
+  const std::string text = given ? screen : engine::Settings::Get("Screen");
+  if (text.empty()) return std::nullopt;
+  engine::ScreenProfile profile;
+  if (std::string problem = engine::ScreenProfile::Parse(text, profile); !problem.empty()) {
+    engine::Log::Error("The setting Screen \"" + text + "\" is not used: " + problem);
+    return std::nullopt;
+  }
+  engine::Log::Info("Simulated screen " + text + (given ? "" : " (from the setting Screen)"));
+  return profile;
 }
 
 }  // namespace App

@@ -1,5 +1,5 @@
 // mirthvale: boots the engine, opens the first scene of the build list and runs frames.
-//   mirthvale [--frames N [--fast]] [--data-dir DIR] [--help]
+//   mirthvale [--frames N [--fast]] [--data-dir DIR] [--screen SPEC] [--help]
 #include <signal.h>
 
 #include <chrono>
@@ -93,6 +93,9 @@ int main(int argc, char** argv) {
   engine::Log::Info("Mirthvale " + platform.version + " starting; data folder " + engine::Files::DataPath() +
                     "; language " + platform.systemLanguage);
 
+  const std::optional<engine::ScreenProfile> phone = options.ScreenToSimulate();
+  if (phone) phone->Apply();
+
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
     engine::Log::Error("The build list has no scenes; nothing to run");
     return 1;
@@ -114,7 +117,10 @@ int main(int argc, char** argv) {
   } else {
 #ifdef MV_HAS_WINDOW
     std::unique_ptr<App::DesktopWindow> desktop;
-    if (options.window) desktop = App::DesktopWindow::Open(540, 960, "Mirthvale");
+    if (options.window)
+      desktop = App::DesktopWindow::Open(phone ? (phone->width + 1) / 2 : 540,
+                                         phone ? (phone->height + 1) / 2 : 960, "Mirthvale");
+    if (desktop && phone) desktop->Simulate(*phone);
     // Sound comes with the window; a machine without a sound device plays silently.
     std::unique_ptr<App::DesktopAudio> sound;
     if (desktop) sound = App::DesktopAudio::Open();

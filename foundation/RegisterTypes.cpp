@@ -12,11 +12,15 @@
 #include "foundation/MessageModal.h"
 #include "foundation/MissNote.h"
 #include "foundation/ModalInput.h"
+#include "foundation/NestedLayoutsRebuilder.h"
+#include "foundation/OverlapsChecker.h"
 #include "foundation/PointerHint.h"
 #include "foundation/ProgressBar.h"
 #include "foundation/ProgressBubble.h"
 #include "foundation/QuestionMessageModal.h"
 #include "foundation/RandomImageSelection.h"
+#include "foundation/RectTransformNotchAdapter.h"
+#include "foundation/RectTransformSafeAreaAdapter.h"
 #include "foundation/RemoteData.h"
 #include "foundation/RoundedRect.h"
 #include "foundation/RoutineBehaviour.h"
@@ -54,6 +58,10 @@ void RegisterFoundationTypes() {
   engine::RegisterType<UI::ToggleHandler>();
   engine::RegisterType<UI::RandomImageSelection>();
   engine::RegisterType<UI::StateColors>();
+  engine::RegisterType<UI::RectTransformNotchAdapter>();
+  engine::RegisterType<UI::RectTransformSafeAreaAdapter>();
+  engine::RegisterType<UI::NestedLayoutsRebuilder>();
+  engine::RegisterType<UI::OverlapsChecker>();
   engine::RegisterType<::UI::Modals::MessageModal>();
   engine::RegisterType<::UI::Modals::QuestionMessageModal>();
 }

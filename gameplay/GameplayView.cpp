@@ -179,13 +179,33 @@ void GameplayView::OnScroll(engine::PointerEventData& e) {
 
 void GameplayView::Start() {
   onTap_.AddListener([](engine::Vector2) { ScreenTap().Invoke(); }, this);
-  // The camera keeps the whole screen with the tower at its centre: fitting its viewport to the surface
-  // above the menu is left to the view, whose framing does not follow a moved viewport yet.
   if (GameplayCamera* camera = Camera()) camera->SetViewportCenter({0.5f, 0.5f});
+  // The surface was laid out before it started: that size counts as its first change.
+  FitViewport();
   Capture();
 }
 
-void GameplayView::OnRectTransformDimensionsChange() { Capture(); }
+void GameplayView::OnRectTransformDimensionsChange() {
+  FitViewport();
+  Capture();
+}
+
+void GameplayView::FitViewport() {
+  GameplayCamera* camera = Camera();
+  engine::Camera* cam = camera ? camera->Camera() : nullptr;
+  auto* rt = dynamic_cast<engine::RectTransform*>(transform());
+  if (!cam || !rt) return;
+  const engine::Rect screen = Common::Extensions::GetScreenSpaceRect(rt, rt->rect());
+  const float w = static_cast<float>(engine::Screen::width()),
+              h = static_cast<float>(engine::Screen::height());
+  const engine::Rect viewport{screen.x / w, screen.y / h, screen.width / w, screen.height / h};
+  // A surface of no size (hidden, or laid out in a zero-sized parent) has no picture to frame.
+  if (!(viewport.width > 0 && viewport.height > 0) || !std::isfinite(viewport.x) ||
+      !std::isfinite(viewport.y))
+    return;
+  cam->SetRect(viewport);
+  camera->SetViewportCenter({0.5f, 0.618034f - 0.381966f * viewport.height});
+}
 
 void GameplayView::OnDisable() { Forget(); }
 

@@ -2,7 +2,8 @@
 // moves it up and down, two twist and pinch, a release flings, the mouse wheel turns and zooms) and taps.
 // A tap raises onTap with its screen position (the tap adder pays it) and the static OnScreenTap (the level
 // progress counts it). A finger that is lost (released where the surface never hears of it, the window
-// losing focus) ends the gesture: nothing stays held.
+// losing focus) ends the gesture: nothing stays held. The camera's viewport is the surface's own rectangle
+// on the screen, so the tower is framed in the free area above the menu.
 #pragma once
 #include <map>
 
@@ -67,6 +68,8 @@ class GameplayView : public engine::UIBehaviour,
  private:
   GameplayCamera* Camera() const;
   void Capture();
+  // The camera draws in the surface's part of the screen, the tower's axis a little below its middle.
+  void FitViewport();
   void Lift(engine::PointerEventData& e);
   void Forget();
   float WorldHeightUnder(float viewportHeight) const;

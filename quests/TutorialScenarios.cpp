@@ -146,9 +146,9 @@ engine::Routine Tutorial::HowToEarn::Routine() {
   const double threshold = moneySoftThreshold;
   co_await engine::WaitUntil{[this, threshold] { return MoneySoft() < threshold || IsFinalizable(); }};
   if (MoneySoft() >= threshold) co_return;
-  auto* view = Get<Gameplay::GameplayView>("/UI/GameplayView");
+  auto* view = Get<Gameplay::GameplayView>("/UI/SafeArea/GameplayView");
   if (!view) {
-    Warn("the touch surface /UI/GameplayView is missing");
+    Warn("the touch surface /UI/SafeArea/GameplayView is missing");
     co_return;
   }
   engine::Ref<Common::UI::PointerHint> pointer(MakePointer(view->transform(), "the tower"));

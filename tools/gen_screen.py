@@ -33,6 +33,11 @@ ROW_HEIGHT = 220
 PANEL_PRESETS = [TAB_STRIP_HEIGHT + PANEL_TOP_BAR + ROW_HEIGHT + 40, 1000, 1560]
 DEFAULT_PRESET = 1
 
+# The cutout and safe-area adapters' settings (their flag values).
+NOTCH_ALL = 10
+SHIFT_DOWN = 4
+SAFE_LEFT, SAFE_RIGHT, SAFE_BOTTOM = 1, 2, 4
+
 PANEL = "#1F2633F2"
 PANEL_LIGHT = "#2C3647FF"
 ACCENT = "#F2B632FF"
@@ -148,7 +153,10 @@ def header():
     return rect("Header", (0, 1), (1, 1), (0.5, 1), (0, HEADER_HEIGHT), (0, 0), oid=7101,
                 components=[image(PANEL), {"type": "UI.Header", "id": 7102, "placeSoft": 7111,
                                            "placeHard": 7112, "placeStar": 7113, "buttonSoft": 7121,
-                                           "buttonHard": 7122, "buttonStar": 7123}],
+                                           "buttonHard": 7122, "buttonStar": 7123},
+                            # Below a camera notch, or below the unsafe top of a phone without one.
+                            {"type": "Common.UI.RectTransformNotchAdapter", "adaptationType": NOTCH_ALL,
+                             "directions": SHIFT_DOWN, "additionalOffset": [0, 0]}],
                 children=[soft,
                           shortcut("Hard", 350, 240, "Sprites/Money/Hard", 7122, 7112,
                                    {"type": "UI.MoneyIndicator", "currency": 1}),
@@ -406,7 +414,16 @@ def ui_canvas():
                 {"type": "UI.UIController", "header": 7102, "decorButton": 7593, "boostsPanel": 7202, "menu": 7403,
                  "obscureToggle": 7423, "showAfterInitObjects": [7101, 7201, 7401, 7591, 7701],
                  "allowedCountOfDicordPromotions": 1, "minOwnedBuildingsCountForPromotion": 3}],
-            "children": [split_screen(), header(), hud_indicators(), boosts_panel(), decor_button(), menu()]}
+            "children": [safe_area([split_screen(), header(), hud_indicators(), boosts_panel(), decor_button(),
+                                    menu()])]}
+
+
+def safe_area(children):
+    # The interface keeps off the phone's rounded sides and gesture bar; the top is the header's own matter
+    # (its notch adapter), so the header still spans the strip beside a notch.
+    return stretch("SafeArea", components=[{"type": "Common.UI.RectTransformSafeAreaAdapter",
+                                            "impact": SAFE_LEFT | SAFE_RIGHT | SAFE_BOTTOM}],
+                   children=children)
 
 
 def loading_canvas():

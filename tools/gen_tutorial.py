@@ -101,10 +101,10 @@ def clip(length, keys, wrap):
 # its action at the levels the lesson teaches.
 TUTORIAL = {"name": "Tutorial", "components": [{
     "type": "Quests.Tutorial", "optOut": False, "pointerTemplate": "UI/Hints/PointerHint",
-    "progressBubble": "UI/Hints/ProgressBubble", "obscureTogglePath": "/UI/Menu/TopBar/LookThrough",
+    "progressBubble": "UI/Hints/ProgressBubble", "obscureTogglePath": "/UI/SafeArea/Menu/TopBar/LookThrough",
     "howToBuild": {}, "howToEarn": {"buildingName": "towerbase", "moneySoftThreshold": 10},
     "howToUpgrade": {"upgradeActionsPath": "Items/{0}/BuySoft"},
-    "howToDecorate": {"pathDecorButton": "/UI/DecorButton"}, "howToUseIncomeRate": {"finalizableBuildingCount": 1},
+    "howToDecorate": {"pathDecorButton": "/UI/SafeArea/DecorButton"}, "howToUseIncomeRate": {"finalizableBuildingCount": 1},
     "howToUseMoneySoft": {"finalizableBuildingCount": 1}, "howToUseRoulette": {"finalizableBuildingCount": 1},
     "makingOffers": {}}]}
 

@@ -1,5 +1,6 @@
 // A rectangle that fills the part of its parent the resizable menu panel leaves free: it hangs from one
-// edge of the parent and reaches to the panel, following the panel while it resizes.
+// edge of the parent and reaches to the panel, following the panel while it resizes, and when its size on
+// screen changes otherwise (its scale).
 #pragma once
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBehaviour.h"
@@ -20,12 +21,15 @@ class SplitScreen : public engine::UIBehaviour {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void LateUpdate() override;
 
  private:
+  float PanelHeight() const;
   engine::Ref<RectResizer> source_;
   engine::RectTransform::Edge edge_ = engine::RectTransform::Edge::Top;
   float inset_ = 0;
   float offset_ = 0;
+  float appliedHeight_ = 0;
 };
 
 }  // namespace UI

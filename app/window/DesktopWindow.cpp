@@ -62,6 +62,11 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(int width, int height, const 
 
 DesktopWindow::~DesktopWindow() = default;
 
+void DesktopWindow::Simulate(const engine::ScreenProfile& phone) {
+  phone_ = phone;
+  phone.ScaledTo(impl_->width, impl_->height).Apply();
+}
+
 bool DesktopWindow::PollEvents() {
   Impl& i = *impl_;
   bool close = false;
@@ -77,6 +82,7 @@ bool DesktopWindow::PollEvents() {
           i.height = e.window.data2;
           i.MakeTexture();
           engine::Screen::SetResolution(i.width, i.height);
+          if (phone_) phone_->ScaledTo(i.width, i.height).Apply();
         }
         break;
       case SDL_MOUSEMOTION:

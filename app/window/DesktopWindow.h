@@ -3,7 +3,10 @@
 // input feed. Resizing the window resizes the simulated screen. Only the executable links it.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/ui/ScreenProfile.h"
 
 namespace App {
 
@@ -15,6 +18,9 @@ class DesktopWindow {
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
+  // A phone's screen shown in the window: its safe area and cutouts scaled to the window's size, now and
+  // after every resize.
+  void Simulate(const engine::ScreenProfile& phone);
   // Feeds the waiting window events into the input feed; true when the window asked to close.
   bool PollEvents();
   // Draws the current frame and shows it.
@@ -26,6 +32,7 @@ class DesktopWindow {
   DesktopWindow() = default;
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  std::optional<engine::ScreenProfile> phone_;
 };
 
 }  // namespace App

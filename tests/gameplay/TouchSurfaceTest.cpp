@@ -12,6 +12,7 @@
 #include "engine/io/Application.h"
 #include "engine/io/Http.h"
 #include "engine/io/Settings.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "foundation/InitFramework.h"
@@ -162,6 +163,39 @@ TEST_F(TouchSurfaceTest, OneFingerTurnsTheTower) {
   EXPECT_GT(camera->Rotation() - start, 20.f);
   EXPECT_LE(camera->Rotation() - start, 30.5f);
   EXPECT_EQ(screenTaps, 0);
+}
+
+TEST_F(TouchSurfaceTest, TheCameraDrawsInTheSurfacesRectangle) {
+  engine::Camera* cam = camera->Camera();
+  auto* rect = dynamic_cast<engine::RectTransform*>(surface->transform());
+  struct Case {
+    engine::Rect surface;  // screen pixels
+    engine::Rect viewport;
+  };
+  // The whole screen, then the free area between a menu 1000 high and a header 150 high.
+  for (Case c : {Case{{0, 0, 1080, 1920}, {0, 0, 1, 1}},
+                 Case{{0, 1000, 1080, 770}, {0, 1000.f / 1920, 1, 770.f / 1920}}}) {
+    SCOPED_TRACE(c.surface.y);
+    // Placed, then resized: the camera follows the surface's size changes, as the split screen makes them.
+    rect->SetAnchoredPosition({c.surface.x, c.surface.y});
+    rect->SetSizeDelta(c.surface.size());
+    // The camera stands at the new framing from the frame after: its field of view follows the new shape.
+    Frames(2);
+    EXPECT_NEAR(cam->rect().y, c.viewport.y, 1e-5f);
+    EXPECT_NEAR(cam->rect().height, c.viewport.height, 1e-5f);
+    EXPECT_FLOAT_EQ(cam->rect().width, 1);
+    const float centre = 0.618034f - 0.381966f * c.viewport.height;
+    EXPECT_FLOAT_EQ(camera->ViewportCenter().y, centre);
+    EXPECT_FLOAT_EQ(camera->ViewportCenter().x, 0.5f);
+    // The tower's axis is drawn there: inside the surface, a little below its middle.
+    const engine::Vector3 axis = cam->WorldToScreenPoint(camera->transform()->position());
+    EXPECT_NEAR(axis.y, c.surface.y + centre * c.surface.height, 0.5f);
+    EXPECT_NEAR(axis.x, 540, 0.5f);
+  }
+  // A surface of no height frames nothing: the camera keeps its last rectangle.
+  rect->SetSizeDelta({1080, 0});
+  Step();
+  EXPECT_NEAR(cam->rect().height, 770.f / 1920, 1e-5f);
 }
 
 // Twist and pinch, delivered to the surface as the event system would.

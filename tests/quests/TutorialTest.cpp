@@ -404,7 +404,7 @@ TEST_F(TutorialTest, ThePlacesAndTemplatesTheScenariosUseAreInTheGame) {
   Table({});
   ASSERT_TRUE(Start());
   Tutorial* tutorial = MakeTutorial();
-  EXPECT_NE(Tutorial::Scenario::Get<Gameplay::GameplayView>("/UI/GameplayView"), nullptr);
+  EXPECT_NE(Tutorial::Scenario::Get<Gameplay::GameplayView>("/UI/SafeArea/GameplayView"), nullptr);
   EXPECT_NE(Tutorial::Scenario::Get<engine::Toggle>(tutorial->obscureTogglePath()), nullptr);
   for (Tab type : {Tab::Elements, Tab::Upgrades, Tab::Shop, Tab::Collection}) {
     ASSERT_NE(GameMenu()->GetTab(type), nullptr) << UI::Menu::Menu::TabTypeName(type);

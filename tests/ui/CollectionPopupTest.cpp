@@ -209,6 +209,17 @@ TEST_F(CollectionPopupTest, ItHoversAboveTheTopBuildingAndSettlesLowerAsTheBuild
 TEST_F(CollectionPopupTest, ItIsTransparentWhileTheCollectionIsOpenAndFadesBackAtTenPerSecond) {
   Start(3, true);
   Frames(120);
+  // The camera looks above the top building's roof, so that the pop-up over it stands in the view and not
+  // under the header, where it fades whatever the tab; the Elements tab turns the camera back to the
+  // building, so the look is taken again after it.
+  Gameplay::GameplayCamera* view = Gameplay::GameplayCamera::Instance();
+  const float above = view->TopBuildingBounds().max().y + view->TopBuildingBounds().extents.y;
+  auto lookAbove = [&] {
+    view->SetVerticalSpeed(0);
+    view->SetVerticalPosition(above);
+  };
+  lookAbove();
+  Frames(120);
   engine::CanvasGroup* group = popup->popupGroup();
   ASSERT_NE(group, nullptr);
   const float shown = group->alpha();
@@ -219,6 +230,7 @@ TEST_F(CollectionPopupTest, ItIsTransparentWhileTheCollectionIsOpenAndFadesBackA
   EXPECT_LT(group->alpha(), 0.01f);
   EXPECT_FALSE(group->blocksRaycasts());
   GameMenu()->SelectTab(Menu::TabType::Elements);
+  lookAbove();
   const float before = group->alpha();
   Step();
   // One frame of a sixtieth of a second closes a sixth of the gap to the target.

@@ -214,6 +214,8 @@ TEST_F(UIControllerTest, TheSplitScreenFillsTheRoomTheMenuLeaves) {
   const float H = rect->parent() ? dynamic_cast<engine::RectTransform*>(rect->parent())->rect().height : 0;
   ASSERT_FLOAT_EQ(H, 1920);
   const float header = 150;
+  // Right after start-up too, though the panel was out of sight (scaled to nothing) until then.
+  EXPECT_NEAR(rect->rect().height, H - panel->RectTransform()->rect().height - header, 0.01f);
   for (int preset : {2, 0, 1}) {
     SCOPED_TRACE(preset);
     panel->SetPresetIndex(preset, true);
