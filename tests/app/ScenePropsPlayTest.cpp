@@ -1,5 +1,5 @@
-// The props of the building scenes as a player sees them: two pictures of the game half a second apart
-// differ where the first building's light chain runs, and are the same where no prop moves.
+// The props of the building scenes as a player sees them: two pictures of the scene under the interface, half
+// a second apart, differ where the first building's light chain runs, and are the same where no prop moves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,11 +9,12 @@
 
 #include "app/ScriptedPlayer.h"
 #include "engine/draw/FontFace.h"
-#include "engine/draw/FrameRenderer.h"
 #include "engine/draw/PngFile.h"
 #include "engine/draw/Rasterizer.h"
+#include "engine/draw/SceneView.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Screen.h"
 #include "gameplay/Building.h"
 #include "gameplay/GameplayCamera.h"
 #include "gameplay/GameplayController.h"
@@ -48,6 +49,14 @@ class ScenePropsPlayTest : public mvtest::GamePlayWorld {
     }
     return box;
   }
+  // The scene alone, as the camera draws it under the interface: the header and the quest cards over the
+  // top of the tower have their own moving parts.
+  static RgbaImage RenderScene(const engine::Camera& camera) {
+    RgbaImage screen(engine::Screen::width(), engine::Screen::height(), {0, 0, 0, 255});
+    engine::DepthBuffer depth;
+    engine::SceneView::Draw(camera, screen, depth);
+    return screen;
+  }
   static int Differing(const RgbaImage& a, const RgbaImage& b, engine::PixelRect area) {
     area = area.Intersect(engine::PixelRect::Of(a));
     int n = 0;
@@ -77,9 +86,9 @@ TEST_F(ScenePropsPlayTest, TheLightChainRunsAndTheSceneAroundItStandsStill) {
   auto* view = Gameplay::GameplayCamera::Instance();
   ASSERT_NE(view, nullptr);
   view->SetEnabled(false);
-  const RgbaImage before = engine::FrameRenderer::RenderScreen();
+  const RgbaImage before = RenderScene(*camera);
   ASSERT_TRUE(Play(player, "wait 500ms"));
-  const RgbaImage after = engine::FrameRenderer::RenderScreen();
+  const RgbaImage after = RenderScene(*camera);
   engine::PngFile::Write((shots / "props-before.png").string(), before);
   engine::PngFile::Write((shots / "props-after.png").string(), after);
 

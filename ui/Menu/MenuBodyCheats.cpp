@@ -13,6 +13,7 @@
 #include "engine/io/PlayerPrefs.h"
 #include "engine/ui/UIEvent.h"
 #include "foundation/CurrencyExtensions.h"
+#include "foundation/RectTransformNotchAdapter.h"
 #include "foundation/SmallExtensions.h"
 #include "gameplay/BoostsController.h"
 #include "gameplay/GameplayController.h"
@@ -173,7 +174,10 @@ void MenuBodyCheats::DeleteProgressRemote() {
   Data::Progress::Instance()->Delete(Data::Progress::StateSource::Remote);
 }
 
-void MenuBodyCheats::ResetHeaderBar() { Modals::BonusHooks::NotBuilt("The header's notch adapter"); }
+void MenuBodyCheats::ResetHeaderBar() {
+  for (auto* adapter : engine::FindObjectsOfType<Common::UI::RectTransformNotchAdapter>(true))
+    adapter->ResetPosition();
+}
 
 void MenuBodyCheats::ShowRateUs() {
   auto& rateUs = Modals::BonusHooks::Get().rateUs;

@@ -15,6 +15,8 @@
 #include "engine/io/Application.h"
 #include "engine/io/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/RectTransformNotchAdapter.h"
 #include "gameplay/BoostsController.h"
 #include "gameplay/IncomeController.h"
 #include "gameplay/MusicController.h"
@@ -131,6 +133,27 @@ TEST_F(MenuBodyCheatsTest, MoneyGrowsTenfoldAndOnlyTheGainFliesFromTheScreenCent
   GameProgress().SetMoney(Currency::Hard, 70);
   body->SubMoneyHard();
   EXPECT_EQ(GameProgress().GetMoney(Currency::Hard), 7);
+}
+
+TEST_F(MenuBodyCheatsTest, ResettingTheHeaderBarPutsEveryNotchAdapterBackInItsFirstPlace) {
+  MenuBodyCheats* body = StartCheats();
+  ASSERT_NE(body, nullptr);
+  Frames(30);
+  // An inactive one too: a screen that is closed now comes back in its first place.
+  const auto adapters = engine::FindObjectsOfType<Common::UI::RectTransformNotchAdapter>(true);
+  ASSERT_FALSE(adapters.empty());  // the header carries one
+  for (auto* adapter : adapters) {
+    auto* rect = adapter->gameObject()->GetComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    rect->SetAnchoredPosition(adapter->DefaultAnchoredPosition() + engine::Vector2{13, -40});
+  }
+  body->ResetHeaderBar();
+  for (auto* adapter : adapters) {
+    const engine::Vector2 at =
+        adapter->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition();
+    EXPECT_EQ(at.x, adapter->DefaultAnchoredPosition().x) << adapter->gameObject()->name();
+    EXPECT_EQ(at.y, adapter->DefaultAnchoredPosition().y) << adapter->gameObject()->name();
+  }
 }
 
 TEST_F(MenuBodyCheatsTest, MoneyThatTenTimesWouldLeaveItsRangeStaysAsItIs) {
