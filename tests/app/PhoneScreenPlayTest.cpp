@@ -28,6 +28,8 @@ constexpr const char* kPhone = "540x1170,safe=0:30:540:1095,cutout=220:1125:100:
 
 class PhoneScreenPlayTest : public mvtest::GamePlayWorld {
  protected:
+  // No clock server: its answers take real time, which would move the scene props' phase in the picture.
+  PhoneScreenPlayTest() : GamePlayWorld(false) {}
   void Configure() override {
     UI::Modals::RealEventIntroModal::SetShowDay(UI::Modals::RealEventIntroModal::Today());
     GamePlayWorld::Configure();
