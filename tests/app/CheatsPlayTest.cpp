@@ -125,6 +125,7 @@ TEST_F(CheatsPlayTest, DeletingLocalProgressKeepsTheDeviceAndPlaysOnFromANewGame
   ASSERT_FALSE(consent.empty());
   engine::PlayerPrefs::SetInt("RateUsModal::IsRated", 1);
   ASSERT_TRUE(Play(player, "tap Cheats/Buttons/AddMoneySoft\nwait 2s"));
+  ASSERT_EQ(Soft(), 10000);  // the tap reached the button (else the save below is not what failed)
   ASSERT_EQ(SavedSoft(), 10000);
   Gameplay::GameplayController* before = Gameplay::GameplayController::Instance();
 
