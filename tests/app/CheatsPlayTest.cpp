@@ -79,7 +79,8 @@ TEST_F(CheatsPlayTest, SoftMoneyTenfoldAHundredStepsAndTheDailyTokenAtOnce) {
   ASSERT_GT(soft, 0);
   ASSERT_TRUE(Play(player, "tap Cheats/Buttons/AddMoneySoft\nwait 2s"));
   EXPECT_EQ(Soft(), soft * 10);
-  EXPECT_EQ(SavedSoft(), soft * 10);
+  // On disk within the store's period; pumped, since start-up waits on the loopback servers in real time.
+  EXPECT_TRUE(PumpUntil([&] { return SavedSoft() == soft * 10; })) << SavedSoft();
 
   Gameplay::Building* building = Gameplay::GameplayController::Instance()->CurrentBuilding();
   ASSERT_NE(building, nullptr);
@@ -126,7 +127,7 @@ TEST_F(CheatsPlayTest, DeletingLocalProgressKeepsTheDeviceAndPlaysOnFromANewGame
   engine::PlayerPrefs::SetInt("RateUsModal::IsRated", 1);
   ASSERT_TRUE(Play(player, "tap Cheats/Buttons/AddMoneySoft\nwait 2s"));
   ASSERT_EQ(Soft(), 10000);  // the tap reached the button (else the save below is not what failed)
-  ASSERT_EQ(SavedSoft(), 10000);
+  ASSERT_TRUE(PumpUntil([&] { return SavedSoft() == 10000; })) << SavedSoft();
   Gameplay::GameplayController* before = Gameplay::GameplayController::Instance();
 
   ASSERT_TRUE(Play(player, "tap Cheats/Buttons/DeleteProgressLocal"));
