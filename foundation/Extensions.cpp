@@ -113,17 +113,29 @@ std::string Extensions::ToTimeMinutes(double seconds, bool timePostfix) {
   return timePostfix ? minutes + Localizator::ToLocalized("Minute") : minutes;
 }
 
-std::string Extensions::ToTimeColoned(double seconds, bool animated, bool full) {
-  if (seconds > ForeverSeconds) return kInfinitySign;
+namespace {
+// What a clock text shows: whole seconds (by size) and whether the colons are lit; -1 beyond forever.
+long long ColonedKey(double seconds, bool animated) {
+  if (seconds > Extensions::ForeverSeconds) return -1;
   if (!std::isfinite(seconds)) seconds = 0;
-  // Clock texts show no sign: the parts of a negative duration are shown by their size.
-  auto ms = static_cast<long long>(std::llround(std::min(std::fabs(seconds), ForeverSeconds) * 1000));
-  long long totalSeconds = ms / 1000;
+  auto ms =
+      static_cast<long long>(std::llround(std::min(std::fabs(seconds), Extensions::ForeverSeconds) * 1000));
+  const bool blank = animated && WholeSeconds(2 * seconds) % 2 == 0;
+  return ms / 1000 * 2 + (blank ? 0 : 1);
+}
+}  // namespace
+
+long long Extensions::TimeColonedKey(double seconds, bool animated) { return ColonedKey(seconds, animated); }
+
+std::string Extensions::ToTimeColoned(double seconds, bool animated, bool full) {
+  const long long key = ColonedKey(seconds, animated);
+  if (key < 0) return kInfinitySign;
+  long long totalSeconds = key / 2;
   long long days = totalSeconds / 86400;
   long long hours = totalSeconds / 3600 % 24;
   long long minutes = totalSeconds / 60 % 60;
   long long secs = totalSeconds % 60;
-  std::string sep = animated && WholeSeconds(2 * seconds) % 2 == 0 ? " " : ":";
+  std::string sep = key % 2 == 0 ? " " : ":";
   if (days >= 1) {
     std::string out =
         NumberFormat::Current().Integer(days) + Localizator::ToLocalized("Day") + " " + TwoDigits(hours);

@@ -45,6 +45,9 @@ class Extensions {
   // "mm:ss", "hh:mm" or "hh:mm:ss" below a day, "2d 05" or "2d 05:03:07" from a day on; the infinity sign
   // beyond the forever limit. With animated the colons blink: a space in the first half of each second.
   static std::string ToTimeColoned(double seconds, bool animated = false, bool full = false);
+  // What decides that text besides `full` and, from a day on (keys from 2 × 86400), the language: equal
+  // keys read the same, so a countdown builds its text only when the key moves.
+  static long long TimeColonedKey(double seconds, bool animated);
 
   // --- Other helpers ---
   // The text with its first character upper-cased, unless it is empty, blank or already capitalised.

@@ -5,6 +5,7 @@
 
 #include "engine/time/Tween.h"
 #include "foundation/Extensions.h"
+#include "foundation/Localizator.h"
 #include "foundation/SyncedClock.h"
 
 namespace Common {
@@ -69,8 +70,7 @@ engine::Routine Timer::Countdown() {
   const double duration = std::max(1.0, finishTime_ - SyncedClock::Now());
   while (true) {
     const double left = std::max(0.0, finishTime_ - SyncedClock::Now());
-    if (timerLabel_)
-      timerLabel_->SetText(Extensions::ToTimeColoned(left, true, timeFormat_ == TimeFormat::ColnedFull));
+    if (timerLabel_) ShowTimeLeft(left);
     // An endless countdown keeps a full fill rather than a NaN one.
     if (timerFill_)
       timerFill_->SetFillAmount(std::isfinite(duration) ? static_cast<float>(left / duration) : 1.f);
@@ -81,6 +81,23 @@ engine::Routine Timer::Countdown() {
   insideRoutine_ = true;
   Stop();
   insideRoutine_ = false;
+}
+
+void Timer::ShowTimeLeft(double left) {
+  // The text moves with the shown second and the blinking colon, not with every frame.
+  // From a day on the text holds the translated unit: a new language builds it again.
+  if (!shown_.listening) {
+    shown_.listening = true;
+    Localizator::OnLanguageChanged().AddListener(this, [this] { shown_.key = kNoText; });
+  }
+  const long long key = Extensions::TimeColonedKey(left, true);
+  const bool full = timeFormat_ == TimeFormat::ColnedFull;
+  if (key != shown_.key || full != shown_.full) {
+    shown_.key = key;
+    shown_.full = full;
+    shown_.text = Extensions::ToTimeColoned(left, true, full);
+  }
+  timerLabel_->SetText(shown_.text);
 }
 
 void Timer::OnEnable() { SetFinishTime(finishTime_); }

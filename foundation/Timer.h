@@ -3,6 +3,7 @@
 // FinishTime is the one way to start, move or stop it; the shop's and the boosts' timers derive from it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/time/DateTime.h"
@@ -44,6 +45,7 @@ class Timer : public engine::Behaviour {
  private:
   engine::Routine Countdown();
   void ShowPanel(bool show);
+  void ShowTimeLeft(double left);
   Common::LocalizeText* LabelLocalize() const;
 
   TimeFormat timeFormat_ = TimeFormat::ColnedShort;
@@ -53,6 +55,14 @@ class Timer : public engine::Behaviour {
   engine::UIEvent<> onStart_, onFinish_;
   double finishTime_ = -1;
   CachedTween tween_;
+  // The label's last text and what it was built from.
+  static constexpr long long kNoText = -2;  // no clock text key is below -1
+  struct Shown {
+    long long key = kNoText;
+    bool full = false;
+    bool listening = false;
+    std::string text;
+  } shown_;
   engine::RoutineHandle countdownRoutine_{};
   bool hasRoutine_ = false;
   bool insideRoutine_ = false;

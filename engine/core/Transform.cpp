@@ -35,8 +35,7 @@ Vector3 Transform::position() const {
   return position_;
 }
 void Transform::SetPosition(Vector3 p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  Moved();
+  Assign(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 Quaternion Transform::rotation() const {
   Fresh();
@@ -47,8 +46,7 @@ Quaternion Transform::rotation() const {
   return rotation_;
 }
 void Transform::SetRotation(Quaternion q) {
-  localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
-  Moved();
+  Assign(localRotation_, parent_ ? parent_->rotation().Inverse() * q : q);
 }
 Vector3 Transform::lossyScale() const {
   Fresh();

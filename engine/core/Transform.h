@@ -1,6 +1,7 @@
 // Position, rotation and scale of a scene object, with its parent and ordered children.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -26,25 +27,13 @@ class Transform : public Component {
   bool IsChildOf(const Transform* other) const;
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) {
-    localPosition_ = p;
-    Moved();
-  }
+  void SetLocalPosition(Vector3 p) { Assign(localPosition_, p); }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) {
-    localRotation_ = q;
-    Moved();
-  }
+  void SetLocalRotation(Quaternion q) { Assign(localRotation_, q); }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) {
-    localScale_ = s;
-    Moved();
-  }
+  void SetLocalScale(Vector3 s) { Assign(localScale_, s); }
   Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) {
-    localRotation_ = Quaternion::Euler(e);
-    Moved();
-  }
+  void SetLocalEulerAngles(Vector3 e) { Assign(localRotation_, Quaternion::Euler(e)); }
 
   Vector3 position() const;
   void SetPosition(Vector3 p);
@@ -82,6 +71,13 @@ class Transform : public Component {
     cached_ = 0;
     for (Transform* c : children_)
       if (!c->stale_) c->Moved();
+  }
+  // Writes a local value. The same value to the bit (screens and layouts set theirs every frame) keeps
+  // the world values and the version: nothing derived from them has to be computed again.
+  template <class T> void Assign(T& field, const T& value) {
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    field = value;
+    Moved();
   }
   // Makes this transform and its parents current; afterwards `cached_` tells what is kept.
   void Fresh() const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <queue>
 #include <unordered_map>
 #include <vector>
 
@@ -20,11 +22,23 @@ struct Entry {
   uint64_t child = 0;   // the routine this one waits for, if any
   bool running = false;
   bool stopped = false;
+  bool asleep = false;  // waiting for a time, out of `order` until it comes
 };
+
+// A routine asleep until a time: (the time it waits for, its id), earliest first.
+using Sleeper = std::pair<double, uint64_t>;
+using Sleepers = std::priority_queue<Sleeper, std::vector<Sleeper>, std::greater<Sleeper>>;
 
 struct RoutineState {
   std::unordered_map<uint64_t, Entry> entries;
-  std::vector<uint64_t> order;  // start order, for a stable resume order
+  // The awake routines in start order, which is id order, for a stable resume order. A routine waiting
+  // for seconds is asked once, then sleeps in `scaled` or `realtime` until its time comes and goes back
+  // to its place: the frame no longer resumes it only to hear that its time has not come.
+  std::vector<uint64_t> order;
+  Sleepers scaled, realtime;
+  bool orderHasGaps = false;      // some id in `order` lost its entry or fell asleep
+  bool endOfFrameWaited = false;  // some routine began waiting for the end of a frame
+  bool fixedWaited = false;       // ... or for a fixed step
   uint64_t nextId = 1;
 };
 RoutineState& S() {
@@ -43,11 +57,11 @@ void Erase(uint64_t id) {
   if (it == s.entries.end()) return;
   if (it->second.h) it->second.h.destroy();
   s.entries.erase(it);
+  s.orderHasGaps = true;
 }
 
 // Runs the routine once; on its end, the routine waiting for it continues at once.
-void ResumeOnce(uint64_t id) {
-  Entry* e = Find(id);
+void ResumeOnce(uint64_t id, Entry* e) {
   if (!e || e->stopped) return;
   auto& p = e->h.promise();
   if (p.wait == Routine::WaitKind::Seconds || p.wait == Routine::WaitKind::Realtime) {
@@ -70,7 +84,7 @@ void ResumeOnce(uint64_t id) {
     Erase(id);
     if (Entry* p = Find(parent); p && !p->stopped && p->child == id) {
       p->child = 0;
-      if (!p->running) ResumeOnce(parent);
+      if (!p->running) ResumeOnce(parent, p);
     }
   }
 }
@@ -122,6 +136,8 @@ double Routine::promise_type::TimedStart(WaitKind kind, double now) const {
 
 Routine::promise_type::Awaiter Routine::promise_type::Set(WaitKind k, double t, std::function<bool()> c) {
   endedKind = WaitKind::None;  // only the wait right after the one that ended takes its leftover
+  if (k == WaitKind::EndOfFrame) S().endOfFrameWaited = true;
+  if (k == WaitKind::Fixed) S().fixedWaited = true;
   wait = k;
   target = t;
   setFrame = Time::frameCount();
@@ -175,7 +191,7 @@ RoutineHandle Routines::Start(Behaviour* host, Routine routine) {
     return {};
   }
   uint64_t id = Create(host->handle(), h, 0);
-  ResumeOnce(id);
+  ResumeOnce(id, Find(id));
   return RoutineHandle{id};
 }
 
@@ -222,10 +238,65 @@ size_t Routines::Count() {
   return n;
 }
 
+namespace {
+
+// Puts the routines whose time has come back into the order, each at its start-order place.
+void WakeSleepers() {
+  auto& s = S();
+  const size_t awake = s.order.size();
+  auto wake = [&](Sleepers& sleepers, double now) {
+    while (!sleepers.empty() && sleepers.top().first <= now) {
+      const uint64_t id = sleepers.top().second;
+      sleepers.pop();
+      // A routine stopped while asleep left its record behind.
+      if (Entry* e = Find(id); e && e->asleep) {
+        e->asleep = false;
+        s.order.push_back(id);
+      }
+    }
+  };
+  if (!s.scaled.empty()) wake(s.scaled, Time::time());
+  if (!s.realtime.empty()) wake(s.realtime, Time::realtimeSinceStartup());
+  if (s.order.size() == awake) return;
+  std::sort(s.order.begin() + static_cast<std::ptrdiff_t>(awake), s.order.end());
+  std::inplace_merge(s.order.begin(), s.order.begin() + static_cast<std::ptrdiff_t>(awake), s.order.end());
+}
+
+// A routine waiting for a time that has not come sleeps until it. One set this very frame may not
+// go on before the next frame, whatever its time: it is asked again next frame instead.
+bool FallAsleep(Entry& e) {
+  const auto& p = e.h.promise();
+  if (Time::frameCount() <= p.setFrame) return false;
+  if (p.wait == Routine::WaitKind::Seconds)
+    S().scaled.emplace(p.target, e.id);
+  else if (p.wait == Routine::WaitKind::Realtime)
+    S().realtime.emplace(p.target, e.id);
+  else
+    return false;
+  e.asleep = true;
+  return true;
+}
+
+}  // namespace
+
 void Routines::Tick(Pass pass) {
   auto& s = S();
-  std::vector<uint64_t> ids = s.order;  // routines started during this pass wait for the next one
-  for (uint64_t id : ids) {
+  switch (pass) {
+    case Pass::Update:
+      WakeSleepers();
+      break;
+    case Pass::EndOfFrame:
+      if (!std::exchange(s.endOfFrameWaited, false)) return;
+      break;
+    case Pass::Fixed:
+      if (!std::exchange(s.fixedWaited, false)) return;
+      break;
+  }
+  // Routines started during this pass (appended) wait for the next one. The order is only appended to
+  // while it is walked; gaps are closed afterwards.
+  const size_t count = s.order.size();
+  for (size_t i = 0; i < count; ++i) {
+    const uint64_t id = s.order[i];
     Entry* e = Find(id);
     if (!e) continue;
     if (e->stopped || e->running || e->child) continue;
@@ -238,6 +309,10 @@ void Routines::Tick(Pass pass) {
     switch (pass) {
       case Pass::Update:
         go = Ready(p);
+        if (!go && FallAsleep(*e)) {
+          s.order[i] = 0;
+          s.orderHasGaps = true;
+        }
         break;
       case Pass::EndOfFrame:
         go = p.wait == Routine::WaitKind::EndOfFrame;
@@ -246,14 +321,13 @@ void Routines::Tick(Pass pass) {
         go = p.wait == Routine::WaitKind::Fixed && Time::frameCount() >= p.setFrame;
         break;
     }
-    if (go) ResumeOnce(id);
+    if (go) ResumeOnce(id, e);
   }
-  // Drop ended routines from the order, keeping those started meanwhile.
-  std::vector<uint64_t> order;
-  order.reserve(s.order.size());
-  for (uint64_t id : s.order)
-    if (Find(id)) order.push_back(id);
-  s.order.swap(order);
+  if (std::exchange(s.orderHasGaps, false))
+    std::erase_if(s.order, [](uint64_t id) {
+      const Entry* e = id ? Find(id) : nullptr;
+      return !e || e->asleep;
+    });
 }
 
 void Routines::Reset() {
@@ -262,6 +336,11 @@ void Routines::Reset() {
     if (e.h) e.h.destroy();
   s.entries.clear();
   s.order.clear();
+  s.scaled = {};
+  s.realtime = {};
+  s.orderHasGaps = false;
+  s.endOfFrameWaited = false;
+  s.fixedWaited = false;
 }
 
 }  // namespace engine

@@ -6,7 +6,10 @@
 namespace engine {
 
 void CanvasGroup::SetAlpha(float a) {
-  alpha_ = std::isfinite(a) ? std::clamp(a, 0.f, 1.f) : 1.f;
+  const float kept = std::isfinite(a) ? std::clamp(a, 0.f, 1.f) : 1.f;
+  // A fade that has settled sets the same alpha every frame: nothing below has anything new to hear.
+  if (kept == alpha_ && std::signbit(kept) == std::signbit(alpha_)) return;
+  alpha_ = kept;
   Changed();
 }
 void CanvasGroup::SetInteractable(bool on) {

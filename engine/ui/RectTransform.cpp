@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cstring>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -45,7 +47,11 @@ template <class F> void RectTransform::Change(F&& change) {
   Rect parent = parentRect();
   Rect old = RectIn(parent);
   Vector2 anchored = anchoredPosition();
+  const Vector2 before[4] = {anchorMin_, anchorMax_, sizeDelta_, pivot_};
   change();
+  const Vector2 after[4] = {anchorMin_, anchorMax_, sizeDelta_, pivot_};
+  // The kept rectangle goes stale with these even where the local position comes out the same.
+  if (std::memcmp(before, after, sizeof before) != 0) Moved();
   Place(parent, anchored);
   RectChanged(old);
 }

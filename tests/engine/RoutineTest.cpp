@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/core/Behaviour.h"
@@ -163,6 +164,105 @@ TEST_F(RoutineTest, AfterALongFrameATimedLoopCatchesUpOnePeriodAFrame) {
   EXPECT_EQ(ticks, 3);  // caught up: the next is due at 4 s
   for (int i = 0; i < 49; ++i) Step(0.01f);
   EXPECT_EQ(ticks, 4);
+}
+
+namespace {
+// Logs its name into a shared frame log each time its wait ends.
+class Logger : public Behaviour {
+  MV_OBJECT(Logger, Behaviour, "Tests.RoutineLogger")
+ public:
+  std::vector<std::string>* log = nullptr;
+  Routine Every(double seconds, bool realtime) {
+    for (;;) {
+      if (realtime)
+        co_await WaitForSecondsRealtime{seconds};
+      else
+        co_await WaitForSeconds{seconds};
+      log->push_back(gameObject()->name());
+    }
+  }
+  Routine EachFrame() {
+    for (;;) {
+      co_await NextFrame{};
+      log->push_back(gameObject()->name());
+    }
+  }
+};
+}  // namespace
+
+// Routines waiting for a time sleep until it; what happens to them or to time meanwhile must come out as
+// if they had been asked every frame: the same frames, in start order beside the awake ones.
+TEST_F(RoutineTest, RoutinesAsleepUntilATimeWakeAsIfAskedEveryFrame) {
+  struct Case {
+    const char* name;
+    std::function<void(Logger* scaled)> disturb;  // after frame 4, while "scaled" sleeps
+    float fifthFrame;                             // the length of frame 5
+    std::vector<std::string> frames;              // what each of frames 1..12 logged
+    size_t running;                               // routines left at the end
+  };
+  // Every frame is 1/8 s: "s" wakes every 2nd frame, "r" every 3rd.
+  const std::vector<std::string> undisturbed = {"f", "s f", "f r", "s f", "f", "s f r",
+                                                "f", "s f", "f r", "s f", "f", "s f r"};
+  const std::vector<std::string> withoutS = {"f", "s f", "f r", "s f", "f", "f r",
+                                             "f", "f",   "f r", "f",   "f", "f r"};
+  const Case cases[] = {
+      {"undisturbed", [](Logger*) {}, 0.125f, undisturbed, 3},
+      {"stopped while asleep", [](Logger* s) { s->StopAllCoroutines(); }, 0.125f, withoutS, 2},
+      {"its object deactivated while asleep, then active again",
+       [](Logger* s) {
+         s->gameObject()->SetActive(false);
+         s->gameObject()->SetActive(true);
+       },
+       0.125f, withoutS, 2},
+      {"its object destroyed while asleep", [](Logger* s) { DestroyImmediate(s->gameObject()); }, 0.125f,
+       withoutS, 2},
+      // Both fall behind and catch up one wait a frame.
+      {"the clock jumps 5 s",
+       [](Logger*) {},
+       5.f,
+       {"f", "s f", "f r", "s f", "s f r", "s f r", "s f r", "s f r", "s f r", "s f r", "s f r", "s f r"},
+       3},
+      {"time runs at half speed",
+       [](Logger*) { Time::SetTimeScale(0.5f); },
+       0.125f,
+       {"f", "s f", "f r", "s f", "f", "f r", "f", "s f", "f r", "f", "f", "s f r"},
+       3},
+      {"time stands still", [](Logger*) { Time::SetTimeScale(0); }, 0.125f, withoutS, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> log;
+    auto make = [&](const char* name) {
+      auto* l = GameObject::Create(name)->AddComponent<Logger>();
+      l->log = &log;
+      return l;
+    };
+    // Started sleeping, awake, sleeping: the frames they share show the start order.
+    Logger* scaled = make("s");
+    Logger* awake = make("f");
+    Logger* real = make("r");
+    scaled->StartCoroutine(scaled->Every(0.25, false));
+    awake->StartCoroutine(awake->EachFrame());
+    real->StartCoroutine(real->Every(0.375, true));
+    Ref<GameObject> scaledObject(scaled->gameObject());
+    std::vector<std::string> frames;
+    for (int frame = 1; frame <= 12; ++frame) {
+      if (frame == 5) c.disturb(scaled);
+      log.clear();
+      Step(frame == 5 ? c.fifthFrame : 0.125f);
+      std::string line;
+      for (const auto& name : log) line += (line.empty() ? "" : " ") + name;
+      frames.push_back(line);
+    }
+    EXPECT_EQ(frames, c.frames);
+    Time::SetTimeScale(1);
+    // A stopped or destroyed sleeper is gone, not merely passed over.
+    EXPECT_EQ(Routines::Count(), c.running);
+    if (scaledObject) DestroyImmediate(scaledObject.get());
+    DestroyImmediate(awake->gameObject());
+    DestroyImmediate(real->gameObject());
+    EXPECT_EQ(Routines::Count(), 0u);
+  }
 }
 
 TEST(IntervalTimerTest, ReportsEveryElapsedPeriodAndKeepsTheRest) {

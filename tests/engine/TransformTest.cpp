@@ -6,6 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/io/Json.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/support/World.h"
 
@@ -152,4 +153,61 @@ TEST_F(TransformTest, AKeptRectangleFollowsItsParentsRectangle) {
   narrow->SetSizeDelta({300, 300});
   row->SetParent(narrow, false);  // the same anchors in a parent of another size
   EXPECT_EQ(row->rect().width, 300);
+}
+
+// Screens and layouts write the values they already hold every frame (a canvas fits the screen, a layout
+// places its rows): that keeps the version, so nothing kept from the pose is computed again. A value
+// that differs in any bit, even only in the sign of a zero, is a change.
+TEST_F(TransformTest, WritingTheValueAlreadyHeldKeepsTheVersion) {
+  auto* canvas = GameObject::Create("canvas")->AddComponent<Canvas>();
+  auto* row = GameObject::Create("row")->AddComponent<RectTransform>();
+  row->SetParent(canvas->rectTransform(), false);
+  row->SetAnchorMin({0, 1});
+  row->SetAnchorMax({1, 1});
+  row->SetSizeDelta({0, 40});
+  row->SetAnchoredPosition({5, -20});
+  Canvas::ForceUpdateCanvases();
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"local position", [&] { mid->SetLocalPosition(mid->localPosition()); }, false},
+      {"local rotation", [&] { root->SetLocalRotation(root->localRotation()); }, false},
+      {"local scale", [&] { mid->SetLocalScale(mid->localScale()); }, false},
+      {"the canvas fits the same screen again", [] { Canvas::ForceUpdateCanvases(); }, false},
+      {"anchors, size, pivot and place",
+       [&] {
+         row->SetAnchorMin(row->anchorMin());
+         row->SetAnchorMax(row->anchorMax());
+         row->SetSizeDelta(row->sizeDelta());
+         row->SetPivot(row->pivot());
+         row->SetAnchoredPosition(row->anchoredPosition());
+       },
+       false},
+      {"a negative zero",
+       [&] {
+         mid->SetLocalPosition({0, 5, -0.f});
+       },
+       true},
+      {"a size alone, the place staying",
+       [&] {
+         row->SetSizeDelta({0, 41});
+       },
+       true},
+  };
+  mid->SetLocalPosition({0, 5, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t leafBefore = leaf->worldVersion(), rowBefore = row->worldVersion();
+    const float rowHeight = row->rect().height;
+    c.write();
+    EXPECT_EQ(leaf->worldVersion() != leafBefore || row->worldVersion() != rowBefore, c.changes);
+    ReadAll();
+    EXPECT_EQ(row->rect().height, row->sizeDelta().y);  // the kept rectangle follows its size
+    if (!c.changes) {
+      EXPECT_EQ(row->rect().height, rowHeight);
+    }
+  }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "foundation/Extensions.h"
 #include "foundation/ImageFillFollower.h"
 #include "foundation/Localizator.h"
 #include "foundation/LocalizeText.h"
@@ -102,6 +105,43 @@ TEST_F(TimerTest, MoreThanADayShowsDaysAndHoursInEitherLanguage) {
   Common::Localizator::SetLanguage(Common::SystemLanguage::Russian);
   Step();
   EXPECT_EQ(label->text(), "2д 05");
+}
+
+// The text is built again only when what it shows moves; whatever moves meanwhile, each frame shows the
+// text of the time left.
+TEST_F(TimerTest, TheClockTextIsTheOneForTheTimeLeftWhateverChanges) {
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  bool full = false;
+  const Change changes[] = {
+      {"the end moves within the shown second", [&] { timer->Run(timer->FinishTime() + 0.01); }},
+      {"the end moves a little past the next second", [&] { timer->Run(timer->FinishTime() + 0.6); }},
+      {"the end moves back by less than the blink", [&] { timer->Run(timer->FinishTime() - 0.2); }},
+      {"the end moves beyond an hour", [&] { timer->Run(Now() + 3600.4); }},
+      {"the format grows to the seconds",
+       [&] {
+         timer->SetTimeFormat(Timer::TimeFormat::ColnedFull);
+         full = true;
+       }},
+      {"the end moves beyond a day", [&] { timer->Run(Now() + 86400 + 59.9); }},
+      {"the language changes", [] { Common::Localizator::SetLanguage(Common::SystemLanguage::Russian); }},
+      {"something else writes the label", [&] { label->SetText("?"); }},
+      {"the end moves beyond forever", [&] { timer->Run(Now() + 40 * 86400); }},
+      {"the end moves to a second from now", [&] { timer->Run(Now() + 1); }},
+  };
+  timer->Run(Now() + 5.3);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.apply();
+    // Short frames: most show the same second as the one before the change.
+    for (int frame = 0; frame < 4; ++frame) {
+      Step(0.02f);
+      const double left = std::max(0.0, timer->FinishTime() - Now());
+      EXPECT_EQ(label->text(), Common::Extensions::ToTimeColoned(left, true, full));
+    }
+  }
 }
 
 TEST_F(TimerTest, DisabledWhileRunningStartsAgainOnEnableButNotOncePassed) {
