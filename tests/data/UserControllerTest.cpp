@@ -217,11 +217,11 @@ TEST_F(UserControllerTest, FailuresAnswerLikeNoSessionAtTheLevelTheyDeserve) {
   } cases[] = {
       {"status", [](Server& s) { s.FailNext(503, 10); }, engine::LogLevel::Warning},
       {"dropped", [](Server& s) { s.DropNext(10); }, engine::LogLevel::Warning},
-      {"slow", [](Server& s) { s.SetDelay(2.0); }, engine::LogLevel::Warning},
+      {"slow", [](Server& s) { s.SetDelay(4.0); }, engine::LogLevel::Warning},
       {"garbage", [](Server& s) { s.SetGarbage(true); }, engine::LogLevel::Error},
   };
   // A time-out that a sign-in over TLS meets also on a loaded machine under the thread sanitizer.
-  auto backend = StartBackend({}, 1.0);
+  auto backend = StartBackend({}, 2.0);
   UserController* users = UserController::Instance();
   ASSERT_TRUE(Await(users->SetSave("global", "{}")));  // signed in before the faults
   for (const Case& c : cases) {
