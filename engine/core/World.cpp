@@ -14,6 +14,7 @@ namespace engine {
 namespace {
 
 constexpr unsigned char kNoFrameHooks = 0xFF;  // an empty slot of the behaviour list
+constexpr size_t kBlock = 64;
 
 struct WorldState {
   std::vector<GameObject*> objects;    // every live scene object and template, owned here
@@ -21,6 +22,9 @@ struct WorldState {
   // Beside each slot of `behaviours`, the frame hooks it is known not to have (all of them for an empty
   // slot): the frame's walks read these bytes in a row and touch only the behaviours that may have work.
   std::vector<unsigned char> hookless;
+  // Per block of kBlock slots, the hooks (their bits) whose walks found nothing to run in the whole block;
+  // dropped for a block when any of its bytes may have lost a bit, so a walk skips a block at once.
+  std::vector<unsigned char> emptyBlocks;
   unsigned idleEpoch = 0;  // the hierarchy epoch the idle marks in `hookless` were made in
   size_t deadBehaviours = 0;
   std::vector<ObjectHandle> startQueue;
@@ -114,6 +118,7 @@ void CompactBehaviours() {
     WorldAccess::SetBehaviourIndex(w.behaviours[i], i);
     w.hookless.push_back(WorldAccess::Hookless(w.behaviours[i]));
   }
+  w.emptyBlocks.assign((w.hookless.size() + kBlock - 1) / kBlock, 0);
   w.deadBehaviours = 0;
 }
 }  // namespace
@@ -170,6 +175,8 @@ void WorldAccess::AttachComponent(GameObject* go, std::unique_ptr<Component> c, 
     b->behaviourIndex_ = W().behaviours.size();
     W().behaviours.push_back(b);
     W().hookless.push_back(b->noHooks_);
+    W().emptyBlocks.resize((W().hookless.size() + kBlock - 1) / kBlock, 0);
+    W().emptyBlocks[b->behaviourIndex_ / kBlock] = 0;
   }
   if (!awake || !go->activeInHierarchy()) return;
   raw->awoken_ = true;
@@ -389,6 +396,7 @@ constexpr unsigned char kIdle = 0x80;
 
 void ForgetIdle(WorldState& w) {
   for (unsigned char& h : w.hookless) h &= static_cast<unsigned char>(~kIdle);
+  std::fill(w.emptyBlocks.begin(), w.emptyBlocks.end(), 0);
   w.idleEpoch = WorldAccess::HierarchyEpoch();
 }
 
@@ -399,6 +407,16 @@ bool NoneMayRun(const unsigned char* p, unsigned char skip) {
   std::memcpy(&x, p, sizeof x);
   x &= kOnes * skip;  // a byte of zero is a behaviour that may run
   return ((x - kOnes) & ~x & (kOnes << 7)) == 0;
+}
+
+// Marks the whole block from `from` as holding nothing that may run in `hook`'s walk, when so.
+void NoteEmptyBlock(WorldState& w, size_t from, unsigned char hook) {
+  unsigned char& empty = w.emptyBlocks[from / kBlock];
+  if (empty & hook) return;
+  const unsigned char skip = hook | kIdle;
+  for (size_t j = from; j < from + kBlock; j += 8)
+    if (!NoneMayRun(&w.hookless[j], skip)) return;
+  empty |= hook;
 }
 
 // One frame hook's walk in creation order. Behaviours known to lack the hook, or known not to run, are
@@ -412,9 +430,16 @@ template <class F> void ForEachWithHook(unsigned char hook, F&& call) {
     const size_t n = w.behaviours.size();
     const unsigned char skip = hook | kIdle;
     for (size_t i = 0; i < n; ++i) {
-      // Eight bytes at a time past behaviours that cannot run; the list only grows during a walk.
-      if (i % 8 == 0)
-        while (i + 8 <= n && NoneMayRun(&w.hookless[i], skip)) i += 8;
+      // Past behaviours that cannot run, whole blocks, then eight bytes at a time; the list only grows
+      // during a walk.
+      while (i % 8 == 0) {
+        if (i % kBlock == 0) {
+          if (i >= kBlock) NoteEmptyBlock(w, i - kBlock, hook);  // the block just walked
+          while (i + kBlock <= n && (w.emptyBlocks[i / kBlock] & hook)) i += kBlock;
+        }
+        if (i + 8 > n || !NoneMayRun(&w.hookless[i], skip)) break;
+        i += 8;
+      }
       if (i >= n) break;
       if (w.hookless[i] & skip) continue;
       Behaviour* b = w.behaviours[i];
@@ -426,9 +451,13 @@ template <class F> void ForEachWithHook(unsigned char hook, F&& call) {
       call(b);
       // The hook's default body may have just marked the behaviour as lacking it (lists only grow during
       // a walk, so the slot is still its own); a hook that changed the hierarchy wakes every behaviour.
-      if (w.behaviours[i] == b) w.hookless[i] = WorldAccess::Hookless(b);
+      if (w.behaviours[i] == b) {
+        w.hookless[i] = WorldAccess::Hookless(b);
+        w.emptyBlocks[i / kBlock] = 0;
+      }
       if (w.idleEpoch != WorldAccess::HierarchyEpoch()) ForgetIdle(w);
     }
+    if (n >= kBlock && n % kBlock == 0) NoteEmptyBlock(w, n - kBlock, hook);
   }
   CompactBehaviours();
 }
@@ -436,8 +465,10 @@ template <class F> void ForEachWithHook(unsigned char hook, F&& call) {
 
 void WorldAccess::Wake(Behaviour* b) {
   auto& w = W();
-  if (b->behaviourIndex_ < w.hookless.size() && w.behaviours[b->behaviourIndex_] == b)
+  if (b->behaviourIndex_ < w.hookless.size() && w.behaviours[b->behaviourIndex_] == b) {
     w.hookless[b->behaviourIndex_] &= static_cast<unsigned char>(~kIdle);
+    w.emptyBlocks[b->behaviourIndex_ / kBlock] = 0;
+  }
 }
 
 void WorldAccess::RunUpdate() {
@@ -540,6 +571,7 @@ void WorldAccess::Reset() {
   for (auto* go : objects) delete go;
   w.behaviours.clear();
   w.hookless.clear();
+  w.emptyBlocks.clear();
   w.deadBehaviours = 0;
   w.startQueue.clear();
   w.destroyQueue.clear();

@@ -36,6 +36,7 @@ float AnimationState::normalizedTime() const {
 void AnimationState::SetEnabled(bool on) {
   if (on && !enabled_) fresh_ = true;
   enabled_ = on;
+  ++detail::AnimationEdits();
 }
 
 // ------------------------------------------------------------------------------------------- clips
@@ -47,6 +48,7 @@ Animation::~Animation() { std::erase(Live(), this); }
 void Animation::SetClip(AnimationClip* c) {
   clip_ = c;
   dirty_ = true;
+  ++detail::AnimationEdits();
 }
 
 void Animation::Sync() {
@@ -76,6 +78,7 @@ AnimationState* Animation::AddState(AnimationClip* clip, const std::string& name
 
 void Animation::AddClip(AnimationClip* clip, const std::string& name) {
   if (!clip) return;
+  ++detail::AnimationEdits();
   Sync();
   if (AnimationState* s = Find(name)) {
     s->clip_ = clip;
@@ -88,6 +91,7 @@ void Animation::AddClip(AnimationClip* clip, const std::string& name) {
 }
 
 void Animation::RemoveClip(const std::string& name) {
+  ++detail::AnimationEdits();
   Sync();
   auto it = std::find_if(states_.begin(), states_.end(), [&](auto& s) { return s->name() == name; });
   if (it == states_.end()) return;
@@ -128,6 +132,7 @@ AnimationState* Animation::operator[](const std::string& name) { return Find(nam
 // ------------------------------------------------------------------------------------------- playback
 
 bool Animation::Play(const std::string& name) {
+  ++detail::AnimationEdits();
   AnimationState* target = Find(name);
   if (!target) {
     Log::Warning(
@@ -153,6 +158,7 @@ bool Animation::Play() {
 }
 
 void Animation::Stop() {
+  ++detail::AnimationEdits();
   Sync();
   for (auto& s : states_) {
     s->enabled_ = false;
@@ -161,6 +167,7 @@ void Animation::Stop() {
 }
 
 void Animation::Stop(const std::string& name) {
+  ++detail::AnimationEdits();
   if (AnimationState* s = Find(name)) {
     s->enabled_ = false;
     s->time_ = 0;
@@ -168,11 +175,13 @@ void Animation::Stop(const std::string& name) {
 }
 
 void Animation::Rewind() {
+  ++detail::AnimationEdits();
   Sync();
   for (auto& s : states_) s->time_ = 0;
 }
 
 void Animation::Rewind(const std::string& name) {
+  ++detail::AnimationEdits();
   if (AnimationState* s = Find(name)) s->time_ = 0;
 }
 
@@ -194,7 +203,10 @@ void Animation::OnEnable() {
 void Animation::Fields(FieldVisitor& v) {
   Behaviour::Fields(v);
   v("clip", clip_)("clips", clips_)("playAutomatically", playAutomatically_)("wrapMode", wrapMode_);
-  if (v.IsReading()) dirty_ = true;
+  if (v.IsReading()) {
+    dirty_ = true;
+    ++detail::AnimationEdits();
+  }
 }
 
 // ------------------------------------------------------------------------------------------- advancing
@@ -303,16 +315,47 @@ void Animation::ApplyStates(bool always) {
 }
 
 void Animation::Sample() {
+  ++detail::AnimationEdits();
   Sync();
   ApplyStates(true);
 }
 
+bool Animation::Holds(const AnimationState& s) const {
+  if (!std::isfinite(s.speed_) || !std::isfinite(s.time_)) return false;
+  if (s.speed_ == 0) return true;
+  const AnimationClip* clip = s.clip();
+  if (!clip || !clip->events().empty() || EffectiveWrap(s) != WrapMode::ClampForever) return false;
+  return s.speed_ > 0 ? s.time_ >= clip->length() : s.time_ <= 0;
+}
+
+void Animation::Settle(uint64_t editsBefore) {
+  // Something changed during this frame's move (a receiver or a listener): look again next frame.
+  if (detail::AnimationEdits() != editsBefore) return;
+  bool idle = true;
+  for (auto& s : states_) {
+    if (!s->enabled_) continue;
+    if (!Holds(*s)) return;
+    idle = false;
+  }
+  settledAt_ = editsBefore;
+  settledIdle_ = idle;
+}
+
 void Animation::Advance(float dt) {
+  if (Settled()) {
+    // Held at their ends or standing still: only the times move, as below, and the samples stay.
+    for (auto& s : states_)
+      if (s->enabled_)
+        s->time_ = static_cast<float>(static_cast<double>(s->time_) + static_cast<double>(s->speed_) * dt);
+    return;
+  }
+  const uint64_t editsBefore = detail::AnimationEdits();
   Sync();
   // No playing state: nothing moves, ends, fires or is written (what ApplyStates would find, at once).
   if (std::none_of(states_.begin(), states_.end(), [](const auto& s) { return s->enabled_; })) {
     written_.clear();
     writeNeeded_ = false;
+    Settle(editsBefore);
     return;
   }
   std::vector<Fired> fired;
@@ -342,6 +385,7 @@ void Animation::Advance(float dt) {
       s->enabled_ = false;
       s->time_ = 0;
     }
+  if (fired.empty() && ended.empty()) Settle(editsBefore);
   for (auto& f : fired) {
     if (!self) return;
     if (!f.state) continue;
@@ -361,7 +405,8 @@ void StepAnimations() {
   const float dt = Time::deltaTime();
   for (auto& ref : players) {
     Animation* a = ref.get();
-    if (!a || !a->awoken() || !a->isActiveAndEnabled()) continue;
+    // Asked as each comes: a clip event of an earlier player may start a state of this one.
+    if (!a || (a->settledIdle_ && a->Settled()) || !a->awoken() || !a->isActiveAndEnabled()) continue;
     a->Advance(dt);
   }
 }

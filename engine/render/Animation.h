@@ -45,19 +45,34 @@ class AnimationState : public Object {
 
   // Setting the time jumps there without firing the events in between.
   float time() const { return time_; }
-  void SetTime(float t) { time_ = t; }
+  void SetTime(float t) {
+    time_ = t;
+    ++detail::AnimationEdits();
+  }
   float normalizedTime() const;
-  void SetNormalizedTime(float t) { time_ = t * length(); }
+  void SetNormalizedTime(float t) {
+    time_ = t * length();
+    ++detail::AnimationEdits();
+  }
   float speed() const { return speed_; }
-  void SetSpeed(float s) { speed_ = s; }
+  void SetSpeed(float s) {
+    speed_ = s;
+    ++detail::AnimationEdits();
+  }
   // A playing state; enabling one plays it alongside the others.
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
   float weight() const { return weight_; }
-  void SetWeight(float w) { weight_ = w; }
+  void SetWeight(float w) {
+    weight_ = w;
+    ++detail::AnimationEdits();
+  }
   // Default follows the player's wrap mode, and Once when that is Default too.
   WrapMode wrapMode() const { return wrapMode_; }
-  void SetWrapMode(WrapMode m) { wrapMode_ = m; }
+  void SetWrapMode(WrapMode m) {
+    wrapMode_ = m;
+    ++detail::AnimationEdits();
+  }
 
  private:
   friend class Animation;
@@ -91,7 +106,10 @@ class Animation : public Behaviour {
   bool playAutomatically() const { return playAutomatically_; }
   void SetPlayAutomatically(bool on) { playAutomatically_ = on; }
   WrapMode wrapMode() const { return wrapMode_; }
-  void SetWrapMode(WrapMode m) { wrapMode_ = m; }
+  void SetWrapMode(WrapMode m) {
+    wrapMode_ = m;
+    ++detail::AnimationEdits();
+  }
 
   // --- Clips and their states, in the order they were added. A state is named after its clip unless
   // added under another name.
@@ -135,6 +153,10 @@ class Animation : public Behaviour {
   WrapMode EffectiveWrap(const AnimationState& s) const;
   float SampleTime(const AnimationState& s) const;
   void Advance(float dt);
+  // True while a frame can change nothing here but the playing states' times.
+  bool Settled() const { return settledAt_ == detail::AnimationEdits() && !dirty_ && !writeNeeded_; }
+  void Settle(uint64_t editsBefore);
+  bool Holds(const AnimationState& s) const;
   void CollectEvents(AnimationState& s, double from, double to, bool closedStart, std::vector<Fired>& out);
   // Writes the playing states' blended values; unless `always`, only when some state samples elsewhere
   // than at the last write (a stopped, finished or paused clip writes nothing again).
@@ -155,7 +177,12 @@ class Animation : public Behaviour {
     bool operator==(const Sampled&) const = default;
   };
   std::vector<Sampled> written_, sampling_;
-  bool writeNeeded_ = true;  // the states or clips changed in ways the samples do not show
+  bool writeNeeded_ = true;
+  // The edit count when this player last found that its frames change nothing but its states' times:
+  // no state playing, or each one standing still or held at its end with no events to cross.
+  uint64_t settledAt_ = ~uint64_t{0};
+  bool settledIdle_ =
+      false;  // ... and none was playing  // the states or clips changed in ways the samples do not show
   struct Blend {
     const detail::BoundCurve* bound;
     double sum, weight;

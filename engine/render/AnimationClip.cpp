@@ -16,14 +16,18 @@ float AnimationClip::length() const {
   return end;
 }
 
+void AnimationClip::Edited() { ++detail::AnimationEdits(); }
+
 void AnimationClip::AddEvent(const AnimationEvent& e) {
   events_.push_back(e);
   SortEvents();
+  Edited();
 }
 
 void AnimationClip::SetEvents(std::vector<AnimationEvent> events) {
   events_ = std::move(events);
   SortEvents();
+  Edited();
 }
 
 void AnimationClip::SortEvents() {
@@ -37,10 +41,12 @@ void AnimationClip::SetCurve(const std::string& path, const std::string& type, c
     if (c.path == path && c.type == type && c.property == property) {
       c.curve = std::move(curve);
       ++revision_;
+      Edited();
       return;
     }
   curves_.push_back({path, type, property, std::move(curve)});
   ++revision_;
+  Edited();
 }
 
 void AnimationClip::SampleAnimation(GameObject* root, float time) const {
@@ -52,10 +58,16 @@ void AnimationClip::Fields(FieldVisitor& v) {
   if (v.IsReading()) {
     SortEvents();
     ++revision_;
+    Edited();
   }
 }
 
 namespace detail {
+uint64_t& AnimationEdits() {
+  static uint64_t edits = 0;
+  return edits;
+}
+
 namespace {
 
 int ComponentIndex(const std::string& sub) {

@@ -10,6 +10,7 @@
 //               "intParameter": ..}],
 //   "curves": [{"path": "", "type": "Engine.Transform", "property": "position.y", "curve": {"keys": [..]}}]}
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,15 @@ class AnimationClip : public DataAsset {
  public:
   // The length set for the clip; without one, the time of the last key of its curves.
   float length() const;
-  void SetLength(float seconds) { length_ = seconds; }
+  void SetLength(float seconds) {
+    length_ = seconds;
+    Edited();
+  }
   WrapMode wrapMode() const { return wrapMode_; }
-  void SetWrapMode(WrapMode m) { wrapMode_ = m; }
+  void SetWrapMode(WrapMode m) {
+    wrapMode_ = m;
+    Edited();
+  }
 
   // Events stay sorted by time.
   const std::vector<AnimationEvent>& events() const { return events_; }
@@ -59,6 +66,7 @@ class AnimationClip : public DataAsset {
   void ClearCurves() {
     curves_.clear();
     ++revision_;
+    Edited();
   }
   // Grows whenever the curves change: players keep what they bound to the curves until then.
   unsigned revision() const { return revision_; }
@@ -67,8 +75,10 @@ class AnimationClip : public DataAsset {
   void SampleAnimation(GameObject* root, float time) const;
 
   void Fields(FieldVisitor& v) override;
+  ~AnimationClip() override { Edited(); }
 
  private:
+  static void Edited();
   void SortEvents();
   float length_ = 0;
   WrapMode wrapMode_ = WrapMode::Default;
@@ -78,6 +88,10 @@ class AnimationClip : public DataAsset {
 };
 
 namespace detail {
+// Counts every change a clip player's samples could follow, to clips, players and their states: a player
+// that found its frames could change nothing keeps that finding while the count stands.
+uint64_t& AnimationEdits();
+
 // One curve's target, found once: the object it writes and how, so that applying a value is a direct,
 // typed write (a transform's position, scale or Euler angles, an object's active flag, a switch). Any
 // other field goes through the class's field declaration. Valid while the hierarchy is unchanged

@@ -26,15 +26,26 @@ void LayoutGroup::SetDirty() {
 }
 
 void LayoutGroup::Update() {
-  // Children added, removed, switched on or off since the last look: lay out again.
-  std::vector<ObjectHandle> seen;
-  if (auto* rt = rectTransform())
+  // Children added, removed, switched on or off since the last look: lay out again. Compared in place,
+  // the list is built only when it changed.
+  const RectTransform* rt = rectTransform();
+  size_t same = 0;
+  bool changed = false;
+  if (rt)
     for (Transform* t : rt->children())
-      if (t->gameObject()->activeSelf()) seen.push_back(t->handle());
-  if (seen != lastSeen_) {
-    lastSeen_ = std::move(seen);
-    SetDirty();
-  }
+      if (t->gameObject()->activeSelf()) {
+        if (same == lastSeen_.size() || lastSeen_[same] != t->handle()) {
+          changed = true;
+          break;
+        }
+        ++same;
+      }
+  if (!changed && same == lastSeen_.size()) return;
+  lastSeen_.clear();
+  if (rt)
+    for (Transform* t : rt->children())
+      if (t->gameObject()->activeSelf()) lastSeen_.push_back(t->handle());
+  SetDirty();
 }
 
 void LayoutGroup::CollectChildren() {

@@ -3,6 +3,7 @@
 // weight, and players and clips loaded from files.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -399,4 +400,108 @@ TEST_F(AnimationTest, CurvesFollowTheirTargetsWhenTheHierarchyChanges) {
   DestroyImmediate(second);
   Step(1);
   EXPECT_EQ(LogCount(LogLevel::Error, ""), 0);
+}
+
+// A player whose states have all stopped rests; it must move again in the very frame one of its states
+// starts, however it starts: as it would if every player were asked every frame.
+TEST_F(AnimationTest, APlayerAtRestMovesInTheFrameOneOfItsStatesStarts) {
+  AnimationClip* tick = Clip("Tick", 1, WrapMode::Loop);
+  tick->SetEvents({Event(0.25f, "Go")});
+  Animation* earlier = Player({tick});  // before the resting one in the frame's order
+  AnimationClip* rise = Clip("Rise", 0);
+  rise->SetCurve("", "Tests.AnimationRig", "height", AnimationCurve::Linear(0, 0, 2, 10));
+  Animation* resting = Player({rise});
+  auto* rig = resting->gameObject()->AddComponent<Rig>();
+  earlier->onEvent().Add([&](const AnimationEvent&, AnimationState&) { resting->Play("Rise"); });
+
+  struct Case {
+    const char* name;
+    std::function<void()> start;
+  };
+  const Case cases[] = {
+      {"played between frames", [&] { resting->Play("Rise"); }},
+      {"a state enabled by hand",
+       [&] {
+         AnimationState* s = (*resting)["Rise"];
+         s->SetWeight(1);
+         s->SetEnabled(true);
+       }},
+      {"played by a clip event of an earlier player in the same frame", [&] { earlier->Play("Tick"); }},
+      {"enabled again, playing by itself",
+       [&] {
+         resting->SetClip(rise);
+         resting->SetPlayAutomatically(true);
+         resting->SetEnabled(false);
+         resting->SetEnabled(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    earlier->Stop();
+    resting->Play("Rise");
+    Frames(6, 0.5f);  // played to its end, stopped, and at rest
+    ASSERT_FALSE(resting->isPlaying());
+    rig->height = -1;
+    Step(0.5f);
+    EXPECT_EQ(rig->height, -1);  // at rest it writes nothing
+    c.start();
+    Step(0.5f);
+    EXPECT_TRUE(resting->IsPlaying("Rise"));
+    EXPECT_EQ(rig->height, 2.5f);  // half a second in, moved in the frame it started
+    resting->SetPlayAutomatically(false);
+  }
+}
+
+// A clip held at its end (clamped for ever) samples the same place every frame: its player only moves
+// the state's time, until any change to the clip, the player or the state makes it look again.
+TEST_F(AnimationTest, AClipHeldAtItsEndFollowsEveryChangeMadeToIt) {
+  struct Case {
+    const char* name;
+    std::function<void(Animation*, AnimationState*, AnimationClip*)> change;
+    float height;  // after the next half-second frame; -1: nothing written
+  };
+  const Case cases[] = {
+      {"nothing", [](Animation*, AnimationState*, AnimationClip*) {}, -1},
+      {"its time set back", [](Animation*, AnimationState* s, AnimationClip*) { s->SetTime(1); }, 7.5f},
+      {"turned back from its end",
+       [](Animation*, AnimationState* s, AnimationClip*) {
+         s->SetTime(2);
+         s->SetSpeed(-1);
+       },
+       7.5f},
+      {"its curve changed",
+       [](Animation*, AnimationState*, AnimationClip* c) {
+         c->SetCurve("", "Tests.AnimationRig", "height", AnimationCurve::Linear(0, 0, 2, 20));
+       },
+       20},
+      {"its wrap mode turned to a loop",
+       [](Animation*, AnimationState* s, AnimationClip*) { s->SetWrapMode(WrapMode::Loop); }, 0},
+      {"rewound", [](Animation* a, AnimationState*, AnimationClip*) { a->Rewind(); }, 2.5f},
+      {"its object switched off and on",
+       [](Animation* a, AnimationState*, AnimationClip*) {
+         a->gameObject()->SetActive(false);
+         a->gameObject()->SetActive(true);
+       },
+       10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnimationClip* rise = Clip("Rise", 0, WrapMode::ClampForever);
+    rise->SetCurve("", "Tests.AnimationRig", "height", AnimationCurve::Linear(0, 0, 2, 10));
+    Animation* a = Player({rise});
+    auto* rig = a->gameObject()->AddComponent<Rig>();
+    a->Play("Rise");
+    AnimationState* state = (*a)["Rise"];
+    Frames(6, 0.5f);
+    EXPECT_EQ(rig->height, 10);
+    rig->height = -1;  // another writer: a held clip does not write again
+    Step(0.5f);
+    EXPECT_EQ(rig->height, -1);
+    EXPECT_EQ(state->time(), 3.5f);  // held, its time still runs on
+    EXPECT_TRUE(a->IsPlaying("Rise"));
+    c.change(a, state, rise);
+    Step(0.5f);
+    EXPECT_EQ(rig->height, c.height);
+    DestroyImmediate(a->gameObject());
+  }
 }

@@ -48,6 +48,11 @@ class Driver : public Behaviour {
   }
 };
 
+// A behaviour with no frame hooks of its own.
+class Quiet : public Behaviour {
+  MV_OBJECT(Quiet, Behaviour, "Tests.LifecycleQuiet")
+};
+
 class LifecycleTest : public mvtest::WorldTest {
  protected:
   void SetUp() override {
@@ -158,7 +163,14 @@ TEST_F(LifecycleTest, ABehaviourPassedOverWhileItCouldNotRunRunsAgainInTheWalkTh
     for (auto& f : fillers) f->AddComponent<Driver>();
     auto* driver = GameObject::Create("driver")->AddComponent<Driver>();
     auto* parent = GameObject::Create("parent");
+    // Quiet behaviours around r fill whole blocks of the list, which the walks pass over at once while
+    // nothing in them can run.
+    std::vector<Ref<GameObject>> quiet;
+    for (int i = 0; i < 130; ++i)
+      quiet.emplace_back(GameObject::Create("quiet")->AddComponent<Quiet>()->gameObject());
     auto* r = Make("r");
+    for (int i = 0; i < 70; ++i)
+      quiet.emplace_back(GameObject::Create("quiet")->AddComponent<Quiet>()->gameObject());
     r->transform()->SetParent(parent->transform());
     Frames(2);
     c.stop(r, parent);
@@ -172,6 +184,7 @@ TEST_F(LifecycleTest, ABehaviourPassedOverWhileItCouldNotRunRunsAgainInTheWalkTh
     Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"r.Update", "r.LateUpdate"}));
     std::vector<Ref<GameObject>> made(fillers);
+    made.insert(made.end(), quiet.begin(), quiet.end());
     for (GameObject* go : {driver->gameObject(), parent, r->gameObject()}) made.emplace_back(go);
     for (auto& go : made)
       if (go) DestroyImmediate(go.get());
