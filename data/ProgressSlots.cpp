@@ -26,11 +26,15 @@ std::string Progress::Slot::ToString() const {
 }
 
 std::string Progress::Slot::ToString(bool compact) const {
-  engine::JsonDocument doc;
-  doc.SetObject();
-  engine::FieldVisitor v(engine::FieldVisitor::Mode::Write, doc, doc.GetAllocator(), nullptr);
+  // Straight from the field declaration to text: a save pass turns every dirty slot into text on the main
+  // thread, and building a document first cost more than writing it.
+  std::string text;
+  engine::JsonWriter w(text, !compact);
+  w.StartObject();
+  engine::FieldVisitor v(w, nullptr);
   const_cast<Slot*>(this)->Fields(v);  // writing only reads the fields
-  return engine::Json::Write(doc, !compact);
+  w.EndObject();
+  return text;
 }
 
 bool Progress::Slot::Parse(std::string_view json) {
@@ -123,9 +127,12 @@ void Progress::QuestsSlot::Put(Quest quest) {
 
 void Progress::QuestsSlot::Fields(engine::FieldVisitor& v) {
   Slot::Fields(v);
+  if (v.IsWriting()) {
+    v("_started", started_);
+    return;
+  }
   std::vector<Quest> records;
-  if (v.IsWriting()) records = started_;
-  const bool present = v.IsReading() && engine::Json::Member(v.node(), "_started");
+  const bool present = engine::Json::Member(v.node(), "_started");
   const int rejectedBefore = v.rejected();
   v("_started", records);
   // A list that did not parse is not an empty list: the records started so far stay.
@@ -170,6 +177,7 @@ void Progress::BuildingSlot::Fields(engine::FieldVisitor& v) {
   Slot::Fields(v);
   v("level", level)("decorBits", decorBits);
   std::vector<ElementEntry> entries;
+  if (v.IsWriting()) entries.reserve(elements_.size());
   if (v.IsWriting())
     for (const auto& r : elements_)
       if (r.element) entries.push_back({r.element->name(), r.data});

@@ -1,15 +1,18 @@
 // The one declaration of a class's editor-set fields. A class lists its fields once in `Fields(v)`:
 //   void Fields(FieldVisitor& v) override { Super::Fields(v); v("speed", speed)("target", target); }
 // The same visitor reads scene, template and asset files, writes them, and clones objects (write, then
-// read). Unknown members are ignored; missing ones (and nulls) keep the code's defaults. A member that
-// does not parse (of the wrong kind, a number outside its field's range, a non-finite number in a
-// vector, colour or rectangle) is logged and skipped with the default kept, never converted unchecked;
-// `rejected()` counts them, so a reader of saved data can tell a damaged document from a sound one.
+// read), and writes saved records straight to text through a JsonWriter, with the very bytes of the
+// document form and no document built. Unknown members are ignored; missing ones (and nulls) keep the code's
+// defaults. A member that does not parse (of the wrong kind, a number outside its field's range, a non-finite
+// number in a vector, colour or rectangle) is logged and skipped with the default kept, never converted
+// unchecked; `rejected()` counts them, so a reader of saved data can tell a damaged document from a sound
+// one.
 #pragma once
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -50,10 +53,19 @@ class FieldVisitor {
       : mode_(mode), node_(&node), alloc_(&alloc), refs_(refs) {
     if (mode_ == Mode::Write && !node_->IsObject()) node_->SetObject();
   }
+  // Writes as text: each field goes to `text` as it is visited, inside the object the caller opened.
+  // Such Fields must not reach for node() or allocator(), which have no document here.
+  FieldVisitor(JsonWriter& text, RefCodec* refs) : mode_(Mode::Write), text_(&text), refs_(refs) {}
   bool IsReading() const { return mode_ == Mode::Read; }
   bool IsWriting() const { return mode_ == Mode::Write; }
-  JsonValue& node() { return *node_; }
-  JsonAllocator& allocator() { return *alloc_; }
+  JsonValue& node() {
+    if (!node_) throw std::logic_error("fields written as text have no document node");
+    return *node_;
+  }
+  JsonAllocator& allocator() {
+    if (!alloc_) throw std::logic_error("fields written as text have no document allocator");
+    return *alloc_;
+  }
   RefCodec* refs() { return refs_; }
 
   // Members of the document read so far that did not parse, nested records and lists included.
@@ -69,6 +81,9 @@ class FieldVisitor {
         Decode(it->value, value);
         field_ = outer;
       }
+    } else if (text_) {
+      text_->Key(name);
+      Emit(value);
     } else {
       JsonValue v = Encode(value);
       node_->AddMember(Json::String(name, *alloc_), v, *alloc_);
@@ -230,7 +245,83 @@ class FieldVisitor {
     }
   }
 
+  // Encode's value written straight to text, to the byte.
+  template <class T> void Emit(const T& v) {
+    JsonWriter& w = *text_;
+    if constexpr (std::is_same_v<T, bool>) {
+      w.Bool(v);
+    } else if constexpr (std::is_enum_v<T>) {
+      w.Int64(static_cast<int64_t>(v));
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+      w.Int64(static_cast<int64_t>(v));
+    } else if constexpr (std::is_integral_v<T>) {
+      w.Uint64(static_cast<uint64_t>(v));
+    } else if constexpr (std::is_floating_point_v<T>) {
+      w.Double(static_cast<double>(v));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      w.String(v);
+    } else if constexpr (std::is_same_v<T, Vector2>) {
+      EmitFloats(&v.x, 2);
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+      EmitFloats(&v.x, 3);
+    } else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion> ||
+                         std::is_same_v<T, Rect>) {
+      EmitFloats(&v.x, 4);
+    } else if constexpr (std::is_same_v<T, Color>) {
+      EmitFloats(&v.r, 4);
+    } else if constexpr (std::is_same_v<T, Vector2Int>) {
+      EmitInts(&v.x, 2);
+    } else if constexpr (std::is_same_v<T, Vector3Int>) {
+      EmitInts(&v.x, 3);
+    } else if constexpr (std::is_same_v<T, Bounds>) {
+      w.StartObject();
+      w.Key("center");
+      EmitFloats(&v.center.x, 3);
+      const Vector3 size = v.size();
+      w.Key("size");
+      EmitFloats(&size.x, 3);
+      w.EndObject();
+    } else if constexpr (IsRef<T>::value) {
+      if (!refs_) return w.Null();
+      JsonDocument scratch;
+      w.Value(refs_->WriteRef(v.get(), scratch.GetAllocator()));
+    } else if constexpr (IsVector<T>::value) {
+      w.StartArray();
+      for (const auto& e : v) {
+        if constexpr (std::is_same_v<typename T::value_type, bool>)
+          w.Bool(static_cast<bool>(e));
+        else
+          Emit(e);
+      }
+      w.EndArray();
+    } else if constexpr (IsStringMap<T>::value) {
+      w.StartObject();
+      for (const auto& [k, e] : v) {
+        w.Key(k);
+        Emit(e);
+      }
+      w.EndObject();
+    } else if constexpr (HasFields<T>) {
+      w.StartObject();
+      FieldVisitor s(w, refs_);
+      const_cast<T&>(v).Fields(s);  // the visitor only reads the fields when writing
+      w.EndObject();
+    } else {
+      static_assert(sizeof(T) == 0, "this field type has no file form");
+    }
+  }
+
  private:
+  void EmitFloats(const float* p, int n) {
+    text_->StartArray();
+    for (int i = 0; i < n; ++i) text_->Double(static_cast<double>(p[i]));
+    text_->EndArray();
+  }
+  void EmitInts(const int* p, int n) {
+    text_->StartArray();
+    for (int i = 0; i < n; ++i) text_->Int64(p[i]);
+    text_->EndArray();
+  }
   template <class F> void Sub(const JsonValue& j, F&& f) {
     FieldVisitor s(Mode::Read, const_cast<JsonValue&>(j), *alloc_, refs_);
     f(s);
@@ -311,8 +402,9 @@ class FieldVisitor {
   }
 
   Mode mode_;
-  JsonValue* node_;
-  JsonAllocator* alloc_;
+  JsonValue* node_ = nullptr;
+  JsonAllocator* alloc_ = nullptr;
+  JsonWriter* text_ = nullptr;
   RefCodec* refs_;
   const char* field_ = "";
   int rejected_ = 0;

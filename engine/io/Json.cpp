@@ -380,59 +380,24 @@ bool Json::Parse(std::string_view text, JsonDocument& out, std::string* error, S
 
 namespace {
 
-// Text written through a cursor: a piece first asks for room for its longest form, is then written with
-// plain stores, and gives back what it did not use. The document writer's string grows in large steps and
-// is cut to the text at the end; the streaming writer's grows as a string does.
-class TextOut {
- public:
-  TextOut(std::string& s, size_t expected) : s_(s), len_(s.size()) { s_.resize(len_ + expected); }
-  char* Reserve(size_t n) {
-    if (s_.size() - len_ < n) s_.resize(std::max(s_.size() * 2, len_ + n));
-    return s_.data() + len_;
-  }
-  void Commit(const char* end) { len_ = static_cast<size_t>(end - s_.data()); }
-  size_t Finish() {
-    s_.resize(len_);
-    return len_;
-  }
-
- private:
-  std::string& s_;
-  size_t len_;
-};
-
-struct StringOut {
-  std::string& s;
-  char* Reserve(size_t n) {
-    const size_t len = s.size();
-    s.resize(len + n);
-    return s.data() + len;
-  }
-  void Commit(const char* end) { s.resize(static_cast<size_t>(end - s.data())); }
-};
-
 char* Copy(char* p, std::string_view t) {
   std::memcpy(p, t.data(), t.size());
   return p + t.size();
 }
 
-template <class Out> void Put(Out& out, std::string_view t) { out.Commit(Copy(out.Reserve(t.size()), t)); }
-template <class Out> void Put(Out& out, char c) {
-  char* p = out.Reserve(1);
-  *p = c;
-  out.Commit(p + 1);
-}
-
 // A double as RapidJSON writes it (shortest digits that read back to the same value; "1.0" keeps a
 // double apart from an integer; fixed notation up to 21 digits, else "1.5e30"), from std::to_chars.
-// At most 1 + 21 + 2 or 1 + 17 + 1 + 5 bytes.
-constexpr size_t kMaxDouble = 32;
+// At most 1 + 21 + 2 or 1 + 17 + 1 + 5 bytes (JsonWriter::kMaxDouble).
 char* WriteDouble(double d, char* p) {
   if (std::isnan(d)) return Copy(p, "NaN");
   if (std::isinf(d)) return Copy(p, d < 0 ? "-Infinity" : "Infinity");
   if (std::signbit(d)) *p++ = '-';
   d = std::fabs(d);
   if (d == 0) return Copy(p, "0.0");
+  // A whole number below 2^53 is its own shortest form (no shorter digits come within half a unit of it),
+  // written in fixed notation with ".0": the integer's digits, without the cost of the shortest search.
+  if (d < 9007199254740992.0 && d == std::trunc(d))
+    return Copy(std::to_chars(p, p + 16, static_cast<int64_t>(d)).ptr, ".0");
   // "d.ddde±x": the significant digits and the exponent of the first one.
   char sci[32];
   const char* end = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
@@ -471,11 +436,6 @@ char* WriteDouble(double d, char* p) {
   return std::to_chars(p, p + 8, kk - 1).ptr;
 }
 
-template <class Out, class Int> void AppendInteger(Int i, Out& out) {
-  char* p = out.Reserve(24);
-  out.Commit(std::to_chars(p, p + 24, i).ptr);
-}
-
 // For each byte, the letter of its escape after the backslash ('u' for "\u00XX"), or 0 when it is written
 // as it is: only the quote, the backslash and the control characters are escaped.
 constexpr std::array<char, 256> kEscapes = [] {
@@ -491,10 +451,44 @@ constexpr std::array<char, 256> kEscapes = [] {
   return t;
 }();
 
-template <class Out> void AppendQuoted(std::string_view text, Out& out) {
+using Text = JsonWriter::Text;
+
+char* WriteQuoted(std::string_view text, char* p) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  char* p = out.Reserve(text.size() * 6 + 2);  // every byte escaped as \u00XX at worst
   *p++ = '"';
+  // Names and texts are mostly plain: tested and copied eight bytes at a time; from the first run that is
+  // not, byte by byte.
+  const char* s = text.data();
+  const size_t n = text.size();
+  size_t done = 0;
+  if (n < 8) {
+    if (Text::CopyShortPlain(s, n, p)) {
+      p[n] = '"';
+      return p + n + 1;
+    }
+  } else {
+    while (done + 8 <= n) {
+      const auto x = Text::Load<uint64_t>(s + done);
+      if (!Text::Plain8(x)) break;
+      Text::Store(p + done, x);
+      done += 8;
+    }
+    if (done == n) {
+      p[n] = '"';
+      return p + n + 1;
+    }
+    if (done + 8 > n) {
+      // The last few bytes, as a run that overlaps the one before it.
+      const auto x = Text::Load<uint64_t>(s + n - 8);
+      if (Text::Plain8(x)) {
+        Text::Store(p + n - 8, x);
+        p[n] = '"';
+        return p + n + 1;
+      }
+    }
+  }
+  p += done;
+  text.remove_prefix(done);
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     const char e = kEscapes[c];
@@ -510,175 +504,88 @@ template <class Out> void AppendQuoted(std::string_view text, Out& out) {
     }
   }
   *p++ = '"';
-  out.Commit(p);
+  return p;
 }
 
 std::string_view TextOf(const JsonValue& v) { return {v.GetString(), v.GetStringLength()}; }
 
-// Everything but a non-empty object or array, which the two layouts write their own way.
-template <class Out> void WriteScalar(const JsonValue& v, Out& out) {
-  switch (v.GetType()) {
-    case rapidjson::kNullType:
-      Put(out, "null");
-      return;
-    case rapidjson::kFalseType:
-      Put(out, "false");
-      return;
-    case rapidjson::kTrueType:
-      Put(out, "true");
-      return;
-    case rapidjson::kStringType:
-      AppendQuoted(TextOf(v), out);
-      return;
-    case rapidjson::kNumberType:
-      if (v.IsUint64()) {
-        AppendInteger(v.GetUint64(), out);
-      } else if (v.IsInt64()) {
-        AppendInteger(v.GetInt64(), out);
-      } else {
-        char* p = out.Reserve(kMaxDouble);
-        out.Commit(WriteDouble(v.GetDouble(), p));
-      }
-      return;
-    case rapidjson::kObjectType:
-      Put(out, "{}");
-      return;
-    case rapidjson::kArrayType:
-      Put(out, "[]");
-      return;
-  }
-}
-
-void WriteCompact(const JsonValue& v, TextOut& out) {
-  if (v.IsObject()) {
-    Put(out, '{');
-    bool first = true;
-    for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
-      if (!first) Put(out, ',');
-      first = false;
-      AppendQuoted(TextOf(it->name), out);
-      Put(out, ':');
-      WriteCompact(it->value, out);
-    }
-    Put(out, '}');
-  } else if (v.IsArray()) {
-    Put(out, '[');
-    for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
-      if (i) Put(out, ',');
-      WriteCompact(v[i], out);
-    }
-    Put(out, ']');
-  } else {
-    WriteScalar(v, out);
-  }
-}
-
-// One member per line, four spaces a level.
-void WritePretty(const JsonValue& v, TextOut& out, int depth) {
-  auto newline = [&](int d) {
-    const size_t n = static_cast<size_t>(d) * 4;
-    char* p = out.Reserve(n + 1);
-    *p = '\n';
-    std::memset(p + 1, ' ', n);
-    out.Commit(p + 1 + n);
-  };
-  if (v.IsObject() && v.MemberCount() > 0) {
-    Put(out, '{');
-    bool first = true;
-    for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
-      if (!first) Put(out, ',');
-      first = false;
-      newline(depth + 1);
-      AppendQuoted(TextOf(it->name), out);
-      Put(out, ": ");
-      WritePretty(it->value, out, depth + 1);
-    }
-    newline(depth);
-    Put(out, '}');
-  } else if (v.IsArray() && !v.Empty()) {
-    Put(out, '[');
-    for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
-      if (i) Put(out, ',');
-      newline(depth + 1);
-      WritePretty(v[i], out, depth + 1);
-    }
-    newline(depth);
-    Put(out, ']');
-  } else {
-    WriteScalar(v, out);
-  }
-}
+// Room for a document like the last one this thread wrote, so that a save pass grows each text once.
+thread_local size_t expectedLength = 256;
 
 }  // namespace
 
-void JsonWriter::BeforeValue() {
-  if (afterKey_) {
-    afterKey_ = false;
-    return;
+JsonWriter::JsonWriter(std::string& out, bool pretty) : out_(out), start_(out.size()), pretty_(pretty) {
+  out_.resize(start_ + expectedLength);
+  at_ = out_.data() + start_;
+  end_ = out_.data() + out_.size();
+}
+
+char* JsonWriter::QuoteAny(std::string_view text, char* p) { return WriteQuoted(text, p); }
+char* JsonWriter::Number(double d, char* p) { return WriteDouble(d, p); }
+
+char* JsonWriter::Grow(size_t n) {
+  const size_t length = static_cast<size_t>(at_ - out_.data());
+  out_.resize(std::max(out_.size() * 2, length + n));
+  at_ = out_.data() + length;
+  end_ = out_.data() + out_.size();
+  return at_;
+}
+
+void JsonWriter::Finish() {
+  const size_t length = static_cast<size_t>(at_ - out_.data());
+  out_.resize(length);  // never moves the text
+  end_ = at_;
+  const size_t written = length - start_;
+  expectedLength = std::max<size_t>(256, written + written / 8);
+}
+
+void JsonWriter::Close(char closer) {
+  if (open_.empty()) return;
+  // A container with members closes on a line of its own; an empty one right after it opened.
+  const bool own = pretty_ && open_.back() == '0';
+  const size_t indent = own ? (open_.size() - 1) * 4 : 0;
+  char* p = Room(2 + indent);
+  if (own) {
+    *p++ = '\n';
+    std::memset(p, ' ', indent);
+    p += indent;
   }
-  if (firsts_.empty()) return;
-  if (firsts_.back() == '0') out_ += ',';
-  firsts_.back() = '0';
+  *p++ = closer;
+  open_.pop_back();
+  Wrote(p);
 }
 
-void JsonWriter::StartObject() {
-  BeforeValue();
-  out_ += '{';
-  firsts_ += '1';
-}
-
-void JsonWriter::EndObject() {
-  out_ += '}';
-  if (!firsts_.empty()) firsts_.pop_back();
-}
-
-void JsonWriter::StartArray() {
-  BeforeValue();
-  out_ += '[';
-  firsts_ += '1';
-}
-
-void JsonWriter::EndArray() {
-  out_ += ']';
-  if (!firsts_.empty()) firsts_.pop_back();
-}
-
-void JsonWriter::Key(std::string_view name) {
-  BeforeValue();
-  StringOut out{out_};
-  AppendQuoted(name, out);
-  out_ += ':';
-  afterKey_ = true;
-}
-
-void JsonWriter::String(std::string_view text) {
-  BeforeValue();
-  StringOut out{out_};
-  AppendQuoted(text, out);
-}
-
-void JsonWriter::Int64(int64_t value) {
-  BeforeValue();
-  StringOut out{out_};
-  AppendInteger(value, out);
-}
-
-void JsonWriter::Bool(bool value) {
-  BeforeValue();
-  out_ += value ? "true" : "false";
+void JsonWriter::Value(const JsonValue& v) {
+  switch (v.GetType()) {
+    case rapidjson::kNullType:
+      return Null();
+    case rapidjson::kFalseType:
+      return Bool(false);
+    case rapidjson::kTrueType:
+      return Bool(true);
+    case rapidjson::kStringType:
+      return String(TextOf(v));
+    case rapidjson::kNumberType:
+      if (v.IsUint64()) return Uint64(v.GetUint64());
+      if (v.IsInt64()) return Int64(v.GetInt64());
+      return Double(v.GetDouble());
+    case rapidjson::kObjectType:
+      StartObject();
+      for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
+        Key(TextOf(it->name));
+        Value(it->value);
+      }
+      return EndObject();
+    case rapidjson::kArrayType:
+      StartArray();
+      for (const JsonValue& e : v.GetArray()) Value(e);
+      return EndArray();
+  }
 }
 
 std::string Json::Write(const JsonValue& v, bool pretty) {
-  // Room for a document like the last one this thread wrote, so that a save pass grows each text once.
-  thread_local size_t expected = 256;
   std::string text;
-  TextOut out(text, expected);
-  if (pretty)
-    WritePretty(v, out, 0);
-  else
-    WriteCompact(v, out);
-  const size_t written = out.Finish();
-  expected = std::max<size_t>(256, written + written / 8);
+  JsonWriter(text, pretty).Value(v);
   return text;
 }
 

@@ -4,10 +4,13 @@
 #include <rapidjson/document.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
 #include "data/JSONHelper.h"
+#include "engine/core/Resources.h"
+#include "engine/io/Files.h"
 #include "tests/data/ProgressFixture.h"
 
 using Data::BoostType;
@@ -54,6 +57,49 @@ class ProgressSlotsTest : public mvtest::ProgressWorld {
     b.decorBits = 37;
     b.GetOrAddElement(Stone()) = {9, 1, true};
     b.GetOrAddElement(Wood()) = {3, 0, false};
+    return s;
+  }
+
+  // Every slot kind holding the values a writer gets wrong most easily: non-finite, huge, tiny and signed
+  // zero doubles, a float, the int limits, enum values, every kind of escape, UTF-8, empty strings and
+  // lists, nested records and a long list.
+  std::shared_ptr<Progress::State> TrickyState() {
+    Model();
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    auto s = std::make_shared<Progress::State>(Progress::StateSource::Local, 0);
+    Progress::GlobalSlot& g = s->Global();
+    g.version = kMin;
+    g.offlineIncomeStartTime = kNaN;
+    g.levelUpProgress = 0.1f;
+    g.levelComboFinishTime = -0.0;
+    g.levelUpCountAfterRestart = kMax;
+    g.levelUpRewardVideosAfterRestart = kMin;
+    g.money = {1e300, 5e-324, -1.25e-7, 0.1 + 0.2, 123456789012345678.0, 1e21, 1e22, 9007199254740993.0};
+    g.bankLevel = -1;
+    g.dailyBoostNextTime = -kInf;
+    g.vacantBuildings = {};
+    g.ownedBuildings = {"", "quote\"back\\slash/", "tab\there\r\nnul\x01\x1f\x7f",
+                        "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"};
+    g.temporalBoosts = {{BoostType::Upgrade, "", -0.0, kInf},
+                        {static_cast<BoostType>(kMax), "\\u0041", 1e-7, 4.35}};
+    g.boostTokens = {kMin, 0, kMax};
+    g.level = 0;
+    g.tapsForLevel = -7;
+    g.grantedPurchases = {"order:1/\"x\"", "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"};
+    Progress::QuestsSlot& q = s->Quests();
+    q.version = kMax;
+    q.Put({"", kMin, kNaN, QuestStatus::Inactive});
+    q.Put({"a\"b\\c\b\f\n\r\t", kMax, kInf, QuestStatus::Finished});
+    q.Put({"\xE2\x9C\x93", 1, -kInf, static_cast<QuestStatus>(-3)});
+    for (int i = 0; i < 12; ++i)
+      q.Put({"chain." + std::to_string(i), i % 2, i * 1e15 / 7, static_cast<QuestStatus>(i % 5)});
+    Progress::BuildingSlot& b = *s->TryGetBuilding("towerbase");
+    b.version = 0;
+    b.level = kMax;
+    b.decorBits = kMin;
+    b.GetOrAddElement(Glass()) = {kMax, kMin, true};
+    b.GetOrAddElement(Stone()) = {0, -1, false};
+    b.GetOrAddElement(Wood()) = {-0, 0, true};
     return s;
   }
 
@@ -275,6 +321,25 @@ TEST_F(ProgressSlotsTest, UnknownNamesAndUnreadableDocumentsLeaveNewSlots) {
 
   Model().SetSlotData("../towerbase", "{}");
   EXPECT_EQ(LogCount(engine::LogLevel::Error, "Unknown slot name '../towerbase'"), 1);
+}
+
+// The documents of tricky values, byte for byte as the game has always written them (tests/golden/slots/):
+// saved files, their backups and the back-end's copies must not change when the writer does.
+TEST_F(ProgressSlotsTest, TrickyValuesOfEverySlotKindAreWrittenToTheByteInBothLayouts) {
+  auto s = TrickyState();
+  const auto folder =
+      std::filesystem::path(engine::Assets::SourceRoot()).parent_path() / "tests" / "golden" / "slots";
+  for (const char* name : {"global", "quests", "towerbase"})
+    for (bool compact : {true, false}) {
+      const std::string file = std::string(name) + (compact ? ".compact" : ".pretty") + ".json";
+      const auto expected = engine::Files::ReadAllText((folder / file).string());
+      ASSERT_TRUE(expected) << file;
+      const std::string written = s->TryGetSlot(name)->ToString(compact);
+      EXPECT_EQ(written, *expected) << file;
+      // And the document reads back to the same bytes.
+      Progress::State read(Progress::StateSource::Remote, 0, {{name, written}});
+      EXPECT_EQ(read.TryGetSlot(name)->ToString(compact), written) << file;
+    }
 }
 
 }  // namespace

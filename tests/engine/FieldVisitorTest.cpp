@@ -122,3 +122,80 @@ TEST_F(FieldVisitorTest, MembersOfTheWrongKindAreCountedWithTheFieldNamed) {
   EXPECT_EQ(Read(R"("list": [1, "two", 3e20, 4])", listed), 2);
   EXPECT_EQ(listed.list, (std::vector<int>{1, 0, 0, 4}));
 }
+
+namespace {
+
+// Every kind of field a record can declare, with values a writer gets wrong most easily.
+struct Inner {
+  std::string name = "inner \"one\"";
+  std::vector<double> values{-0.0, 1e-7};
+  void Fields(FieldVisitor& v) { v("name", name)("values", values); }
+};
+
+struct EveryKind {
+  bool flag = true;
+  Kind kind = Kind::B;
+  int i = std::numeric_limits<int>::min();
+  int64_t i64 = std::numeric_limits<int64_t>::min();
+  int64_t i64Max = std::numeric_limits<int64_t>::max();
+  uint64_t u64 = std::numeric_limits<uint64_t>::max();
+  uint8_t u8 = 255;
+  float f = 0.1f;
+  std::vector<double> doubles{std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              5e-324,
+                              1e300,
+                              123456789012345678.0,
+                              0.1 + 0.2,
+                              -0.0,
+                              1e21,
+                              1e22};
+  std::string text = "tab\t\"q\"\\ \x01\x7f caf\xC3\xA9 \xF0\x9F\x98\x80";
+  std::string empty;
+  Vector2 v2{0.5f, -1.25f};
+  Vector3 v3{1e-8f, 3.4e38f, -0.0f};
+  Vector4 v4{1, 2, 3, 4};
+  Quaternion q{0, 0.70710678f, 0, 0.70710678f};
+  Rect rect{-1, 2, 3.5f, 4};
+  Color color{0.2f, 0.4f, 0.6f, 1};
+  Vector2Int v2i{-2147483647 - 1, 2147483647};
+  Vector3Int v3i{1, -2, 3};
+  Bounds bounds{Vector3{1, 2, 3}, Vector3{4, 5, 6}};
+  Ref<Object> ref;
+  std::vector<std::vector<int>> nested{{}, {1, 2}, {}};
+  std::vector<std::string> noTexts;
+  std::map<std::string, double> many;
+  std::map<std::string, int> noneMapped;
+  Inner inner;
+  std::vector<Inner> inners{Inner{}, Inner{"", {}}};
+  void Fields(FieldVisitor& v) {
+    v("flag", flag)("kind", kind)("i", i)("i64", i64)("i64Max", i64Max)("u64", u64)("u8", u8)("f", f);
+    v("doubles", doubles)("text", text)("empty", empty)("v2", v2)("v3", v3)("v4", v4)("q", q)("rect", rect);
+    v("color", color)("v2i", v2i)("v3i", v3i)("bounds", bounds)("ref", ref)("nested", nested);
+    v("noTexts", noTexts)("many", many)("noneMapped", noneMapped)("inner", inner)("inners", inners);
+    v("i", i);  // a name declared twice is written twice, in both forms
+  }
+};
+
+// Saved records are written straight to text; the document form stays for scenes and clones. Both must
+// give the same bytes for every field kind, in both layouts.
+TEST(FieldVisitorTextTest, RecordsWrittenAsTextMatchTheirDocumentToTheByte) {
+  EveryKind record;
+  for (int k = 0; k < 120; ++k) record.many["key " + std::to_string(k)] = k * 0.37;
+  for (bool pretty : {false, true}) {
+    JsonDocument doc;
+    FieldVisitor dom(FieldVisitor::Mode::Write, doc, doc.GetAllocator(), nullptr);
+    record.Fields(dom);
+    std::string text = "kept ";  // a writer appends to what its text held
+    JsonWriter w(text, pretty);
+    w.StartObject();
+    FieldVisitor streamed(w, nullptr);
+    record.Fields(streamed);
+    w.EndObject();
+    EXPECT_EQ(text, "kept " + Json::Write(doc, pretty)) << (pretty ? "pretty" : "compact");
+    EXPECT_THROW(streamed.node(), std::logic_error);
+  }
+}
+
+}  // namespace

@@ -189,6 +189,14 @@ TEST(JsonTest, DoublesAreWrittenShortAsDoublesAndReadBackTheSame) {
       {std::numeric_limits<double>::quiet_NaN(), "NaN"},
       {std::numeric_limits<double>::denorm_min(), "5e-324"},
       {std::numeric_limits<double>::max(), "1.7976931348623157e308"},
+      // Whole numbers up to 2^53 take a shorter road to the same digits.
+      {-120.0, "-120.0"},
+      {1798761600.0, "1798761600.0"},
+      {4503599627370497.0, "4503599627370497.0"},
+      {9007199254740991.0, "9007199254740991.0"},
+      {-9007199254740991.0, "-9007199254740991.0"},
+      {9007199254740992.0, "9007199254740992.0"},
+      {18014398509481988.0, "18014398509481988.0"},
   };
   for (const Case& c : cases) {
     JsonDocument doc;
@@ -206,6 +214,31 @@ TEST(JsonTest, DoublesAreWrittenShortAsDoublesAndReadBackTheSame) {
       EXPECT_EQ(std::signbit(back[0].GetDouble()), std::signbit(c.value)) << written;
     }
   }
+}
+
+// Texts are copied in runs of eight bytes: a byte that needs escaping, or a plain byte next to the limits,
+// is written right at every place of a run, in its tail and across two runs.
+TEST(JsonTest, EveryByteIsQuotedRightWhereverItStands) {
+  struct Case {
+    char byte;
+    const char* written;
+  };
+  const Case cases[] = {{'"', "\\\""},       {'\\', "\\\\"},    {'\n', "\\n"}, {'\x01', "\\u0001"},
+                        {'\x1f', "\\u001F"}, {'\0', "\\u0000"}, {' ', " "},    {'!', "!"},
+                        {'#', "#"},          {'[', "["},        {']', "]"},    {'\x7f', "\x7f"},
+                        {'\x80', "\x80"},    {'\xff', "\xff"}};
+  for (const Case& c : cases)
+    for (size_t length = 1; length <= 19; ++length)
+      for (size_t at = 0; at < length; ++at) {
+        std::string text(length, 'a');
+        text[at] = c.byte;
+        const std::string expected =
+            "[\"" + std::string(at, 'a') + c.written + std::string(length - at - 1, 'a') + "\"]";
+        JsonDocument doc;
+        doc.SetArray();
+        doc.PushBack(Json::String(text, doc.GetAllocator()), doc.GetAllocator());
+        ASSERT_EQ(Json::Write(doc), expected) << "byte " << static_cast<int>(c.byte) << " at " << at;
+      }
 }
 
 // The exact text of a document holding the values where a writer goes wrong most easily: the slot files
