@@ -1,15 +1,24 @@
 // The game scene's idle frame once start-up is over, with 1, 10 and 19 loaded buildings, against an empty
 // world's frame and the 60 Hz frame budget. The player owns exactly the buildings that load.
+//
+// The frames run on the virtual clock, which makes each frame wait for the work it handed to worker
+// threads so that tests play the same every time. The game on the system clock never waits: the save
+// pass's file work (write, sync, rename, about 0.2 ms once a game second) runs beside its frames. So the
+// timed frames go on beside their workers as the game's do (start-up still waits, as in tests), and the
+// run fails if the save pass saved nothing meanwhile.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "bench/BenchSupport.h"
 #include "data/Buildings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/Files.h"
+#include "engine/time/Task.h"
 #include "foundation/InitFramework.h"
 #include "gameplay/GameplayController.h"
 
@@ -48,6 +57,14 @@ bool OwnAndStart(int count, const std::string& dataDir) {
   return static_cast<int>(c->Buildings().size()) == count;
 }
 
+// The timed frames, beside their worker jobs; waited for again once they are over.
+void TimedFrames(benchmark::State& state) {
+  engine::Engine::SetAwaitWorkers(false);
+  for (auto _ : state) engine::Engine::Step(kFrame);
+  engine::Engine::SetAwaitWorkers(std::nullopt);
+  engine::Tasks::WaitForWorkers();
+}
+
 void BM_GameFrame(benchmark::State& state) {
   bench::TempFolder data(FastFolderParent());
   bench::FreshGameWorld(data.Path());
@@ -55,7 +72,12 @@ void BM_GameFrame(benchmark::State& state) {
     state.SkipWithError("the game did not start with that many loaded buildings");
     return;
   }
-  for (auto _ : state) engine::Engine::Step(kFrame);
+  const std::string slot = (std::filesystem::path(data.Path()) / "global.slot").string();
+  const auto before = engine::Files::ReadAllText(slot);
+  TimedFrames(state);
+  // Income moves the money every game second, so a run of several seconds must have saved it.
+  if (state.iterations() > 60 * 5 && engine::Files::ReadAllText(slot) == before)
+    state.SkipWithError("the save pass saved nothing while the frames went on beside it");
   state.counters["buildings"] = static_cast<double>(state.range(0));
   engine::Engine::Init({.virtualClock = true});
 }
@@ -65,7 +87,7 @@ BENCHMARK(BM_GameFrame)->Arg(1)->Arg(10)->Arg(19)->Unit(benchmark::kMicrosecond)
 void BM_EmptyFrame(benchmark::State& state) {
   bench::TempFolder data(FastFolderParent());
   bench::FreshGameWorld(data.Path());
-  for (auto _ : state) engine::Engine::Step(kFrame);
+  TimedFrames(state);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 

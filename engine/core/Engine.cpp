@@ -37,6 +37,10 @@ std::vector<std::function<void()>>& ResetHooks() {
   static std::vector<std::function<void()>> h;
   return h;
 }
+
+std::optional<bool> awaitWorkersSetting;
+
+bool AwaitWorkers() { return awaitWorkersSetting.value_or(Clock::IsVirtual()); }
 }  // namespace
 
 namespace {
@@ -56,6 +60,8 @@ void DropWorld() {
 
 void Engine::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
 
+void Engine::SetAwaitWorkers(std::optional<bool> await) { awaitWorkersSetting = await; }
+
 void Engine::Init(const Config& config) {
   MainThread::BindToCurrentThread();
   // Old world first: its objects go without callbacks, its queued work is dropped.
@@ -71,6 +77,7 @@ void Engine::Init(const Config& config) {
     Clock::UseVirtual(config.startEpoch);
   else
     Clock::UseSystem();
+  awaitWorkersSetting = config.awaitWorkers;
   if (!config.dataPath.empty()) Files::SetDataPath(config.dataPath);
   if (!config.assetsRoot.empty()) Assets::SetRoot(config.assetsRoot);
 }
@@ -82,7 +89,8 @@ void Engine::Step(float dt) {
   // A frame on the virtual clock takes no real time, so work handed to a worker is waited for at both ends
   // of a frame: what a frame started is done when it ends (its answer comes with the next frame's queue),
   // however busy the machine is, and such runs play the same every time.
-  if (Clock::IsVirtual()) Tasks::WaitForWorkers();
+  const bool awaitWorkers = AwaitWorkers();
+  if (awaitWorkers) Tasks::WaitForWorkers();
   Tasks::FireTimers();
   MainThread::Drain();
   while (Time::NextFixedStep()) {
@@ -105,7 +113,7 @@ void Engine::Step(float dt) {
   WorldAccess::FlushDestroyQueue();
   SceneManager::Tick();
   Application::ProcessQuit();
-  if (Clock::IsVirtual()) Tasks::WaitForWorkers();
+  if (awaitWorkers) Tasks::WaitForWorkers();
 }
 
 void Engine::StepFrames(int frames, float dt) {

@@ -5,6 +5,7 @@
 // deferred destroys; scene loading; the quit sequence.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -18,10 +19,16 @@ class Engine {
     std::string assetsRoot;          // empty: MIRTHVALE_ASSETS or the source tree's assets
     bool virtualClock = false;       // tests: time moves only with Step
     double startEpoch = 1798761600;  // 2027-01-01 00:00:00 UTC, the virtual clock's start
+    // Whether each frame waits for the work it handed to worker threads, at both of its ends. Unset: when
+    // the clock is virtual, so runs on it play the same every time. Off: the frame goes on beside that
+    // work, as the game plays on the system clock (its answers still come through the main-thread queue).
+    std::optional<bool> awaitWorkers;
   };
 
   // A fresh world: every object, scene, routine, task, queue and registered static reset.
   static void Init(const Config& config);
+  // Changes Config::awaitWorkers for the frames to come (unset: when the clock is virtual).
+  static void SetAwaitWorkers(std::optional<bool> await);
   static void Step(float dt);
   static void StepFrames(int frames, float dt);
   // Steps until done() or maxFrames; true when done.

@@ -1,8 +1,9 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <unordered_map>
 
@@ -14,17 +15,20 @@ namespace engine {
 namespace {
 
 constexpr unsigned char kNoFrameHooks = 0xFF;  // an empty slot of the behaviour list
-constexpr size_t kBlock = 64;
+constexpr size_t kFrameHookCount = 3;          // Update, LateUpdate, FixedUpdate: bits 0 to 2
+// Set beside a behaviour found not started or not active and enabled: passed over until the hierarchy's
+// epoch moves (the only way its activeInHierarchy can change) or it is enabled, started or read again.
+constexpr unsigned char kIdle = 0x80;
 
 struct WorldState {
   std::vector<GameObject*> objects;    // every live scene object and template, owned here
   std::vector<Behaviour*> behaviours;  // creation order; null where one was destroyed
   // Beside each slot of `behaviours`, the frame hooks it is known not to have (all of them for an empty
-  // slot): the frame's walks read these bytes in a row and touch only the behaviours that may have work.
+  // slot), and kIdle. Written only through SetHookless and PushHookless.
   std::vector<unsigned char> hookless;
-  // Per block of kBlock slots, the hooks (their bits) whose walks found nothing to run in the whole block;
-  // dropped for a block when any of its bytes may have lost a bit, so a walk skips a block at once.
-  std::vector<unsigned char> emptyBlocks;
+  // Per frame hook, a bit per slot: set where the byte has neither the hook nor kIdle, so the hook's walk
+  // goes straight from one behaviour that may run to the next, however many cannot.
+  std::array<std::vector<uint64_t>, kFrameHookCount> mayRun;
   unsigned idleEpoch = 0;  // the hierarchy epoch the idle marks in `hookless` were made in
   size_t deadBehaviours = 0;
   std::vector<ObjectHandle> startQueue;
@@ -40,6 +44,26 @@ struct WorldState {
 WorldState& W() {
   static WorldState w;
   return w;
+}
+
+void SetHookless(WorldState& w, size_t i, unsigned char hookless) {
+  w.hookless[i] = hookless;
+  const uint64_t bit = uint64_t{1} << (i % 64);
+  for (size_t h = 0; h < kFrameHookCount; ++h) {
+    uint64_t& word = w.mayRun[h][i / 64];
+    word = (hookless & ((1u << h) | kIdle)) ? word & ~bit : word | bit;
+  }
+}
+
+void PushHookless(WorldState& w, unsigned char hookless) {
+  w.hookless.push_back(0);
+  for (auto& bits : w.mayRun) bits.resize((w.hookless.size() + 63) / 64, 0);
+  SetHookless(w, w.hookless.size() - 1, hookless);
+}
+
+void ClearHookless(WorldState& w) {
+  w.hookless.clear();
+  for (auto& bits : w.mayRun) bits.clear();
 }
 
 template <class F> void Guarded(const char* hook, Object* who, F&& f) {
@@ -73,7 +97,7 @@ Behaviour::~Behaviour() {
   auto& w = W();
   if (behaviourIndex_ < w.behaviours.size() && w.behaviours[behaviourIndex_] == this) {
     w.behaviours[behaviourIndex_] = nullptr;
-    w.hookless[behaviourIndex_] = kNoFrameHooks;
+    SetHookless(w, behaviourIndex_, kNoFrameHooks);
     w.deadBehaviours++;
   }
 }
@@ -113,12 +137,11 @@ void CompactBehaviours() {
   auto& w = W();
   if (w.walkDepth > 0 || w.deadBehaviours <= 64 || w.deadBehaviours * 2 <= w.behaviours.size()) return;
   std::erase(w.behaviours, nullptr);
-  w.hookless.clear();
+  ClearHookless(w);
   for (size_t i = 0; i < w.behaviours.size(); ++i) {
     WorldAccess::SetBehaviourIndex(w.behaviours[i], i);
-    w.hookless.push_back(WorldAccess::Hookless(w.behaviours[i]));
+    PushHookless(w, WorldAccess::Hookless(w.behaviours[i]));
   }
-  w.emptyBlocks.assign((w.hookless.size() + kBlock - 1) / kBlock, 0);
   w.deadBehaviours = 0;
 }
 }  // namespace
@@ -174,9 +197,7 @@ void WorldAccess::AttachComponent(GameObject* go, std::unique_ptr<Component> c, 
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
     b->behaviourIndex_ = W().behaviours.size();
     W().behaviours.push_back(b);
-    W().hookless.push_back(b->noHooks_);
-    W().emptyBlocks.resize((W().hookless.size() + kBlock - 1) / kBlock, 0);
-    W().emptyBlocks[b->behaviourIndex_ / kBlock] = 0;
+    PushHookless(W(), b->noHooks_);
   }
   if (!awake || !go->activeInHierarchy()) return;
   raw->awoken_ = true;
@@ -390,37 +411,14 @@ template <class F> void ForEachRunning(F&& f) {
 void WorldAccess::SetBehaviourIndex(Behaviour* b, size_t i) { b->behaviourIndex_ = i; }
 
 namespace {
-// Set beside a behaviour found not started or not active and enabled: passed over until the hierarchy's
-// epoch moves (the only way its activeInHierarchy can change) or it is enabled, started or read again.
-constexpr unsigned char kIdle = 0x80;
-
 void ForgetIdle(WorldState& w) {
-  for (unsigned char& h : w.hookless) h &= static_cast<unsigned char>(~kIdle);
-  std::fill(w.emptyBlocks.begin(), w.emptyBlocks.end(), 0);
+  for (size_t i = 0; i < w.hookless.size(); ++i)
+    if (w.hookless[i] & kIdle) SetHookless(w, i, w.hookless[i] & static_cast<unsigned char>(~kIdle));
   w.idleEpoch = WorldAccess::HierarchyEpoch();
 }
 
-// Whether all eight bytes from `p` have a bit of `skip` set.
-bool NoneMayRun(const unsigned char* p, unsigned char skip) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  uint64_t x;
-  std::memcpy(&x, p, sizeof x);
-  x &= kOnes * skip;  // a byte of zero is a behaviour that may run
-  return ((x - kOnes) & ~x & (kOnes << 7)) == 0;
-}
-
-// Marks the whole block from `from` as holding nothing that may run in `hook`'s walk, when so.
-void NoteEmptyBlock(WorldState& w, size_t from, unsigned char hook) {
-  unsigned char& empty = w.emptyBlocks[from / kBlock];
-  if (empty & hook) return;
-  const unsigned char skip = hook | kIdle;
-  for (size_t j = from; j < from + kBlock; j += 8)
-    if (!NoneMayRun(&w.hookless[j], skip)) return;
-  empty |= hook;
-}
-
 // One frame hook's walk in creation order. Behaviours known to lack the hook, or known not to run, are
-// passed over by their byte alone, so an idle frame touches only the behaviours that have work. Behaviours
+// passed over by their bit alone, so an idle frame touches only the behaviours that have work. Behaviours
 // added during the walk wait for the next one.
 template <class F> void ForEachWithHook(unsigned char hook, F&& call) {
   auto& w = W();
@@ -428,36 +426,28 @@ template <class F> void ForEachWithHook(unsigned char hook, F&& call) {
     WorldAccess::Walk walk;
     if (w.idleEpoch != WorldAccess::HierarchyEpoch()) ForgetIdle(w);
     const size_t n = w.behaviours.size();
-    const unsigned char skip = hook | kIdle;
-    for (size_t i = 0; i < n; ++i) {
-      // Past behaviours that cannot run, whole blocks, then eight bytes at a time; the list only grows
-      // during a walk.
-      while (i % 8 == 0) {
-        if (i % kBlock == 0) {
-          if (i >= kBlock) NoteEmptyBlock(w, i - kBlock, hook);  // the block just walked
-          while (i + kBlock <= n && (w.emptyBlocks[i / kBlock] & hook)) i += kBlock;
+    const std::vector<uint64_t>& mayRun = w.mayRun[std::countr_zero(hook)];
+    for (size_t word = 0; word * 64 < n; ++word) {
+      uint64_t bits = mayRun[word];
+      while (bits) {
+        const size_t i = word * 64 + std::countr_zero(bits);
+        if (i >= n) break;
+        if (Behaviour* b = w.behaviours[i]; !b) {
+        } else if (!WorldAccess::Runs(b)) {
+          SetHookless(w, i, w.hookless[i] | kIdle);
+        } else {
+          call(b);
+          // The hook's default body may have just marked the behaviour as lacking it (lists only grow
+          // during a walk, so the slot is still its own); a hook that changed the hierarchy wakes every
+          // behaviour.
+          if (w.behaviours[i] == b) SetHookless(w, i, WorldAccess::Hookless(b));
+          if (w.idleEpoch != WorldAccess::HierarchyEpoch()) ForgetIdle(w);
         }
-        if (i + 8 > n || !NoneMayRun(&w.hookless[i], skip)) break;
-        i += 8;
+        // The rest of the word read again: a hook may have woken or stopped those after it.
+        const unsigned next = i % 64 + 1;
+        bits = next == 64 ? 0 : mayRun[word] >> next << next;
       }
-      if (i >= n) break;
-      if (w.hookless[i] & skip) continue;
-      Behaviour* b = w.behaviours[i];
-      if (!b) continue;
-      if (!WorldAccess::Runs(b)) {
-        w.hookless[i] |= kIdle;
-        continue;
-      }
-      call(b);
-      // The hook's default body may have just marked the behaviour as lacking it (lists only grow during
-      // a walk, so the slot is still its own); a hook that changed the hierarchy wakes every behaviour.
-      if (w.behaviours[i] == b) {
-        w.hookless[i] = WorldAccess::Hookless(b);
-        w.emptyBlocks[i / kBlock] = 0;
-      }
-      if (w.idleEpoch != WorldAccess::HierarchyEpoch()) ForgetIdle(w);
     }
-    if (n >= kBlock && n % kBlock == 0) NoteEmptyBlock(w, n - kBlock, hook);
   }
   CompactBehaviours();
 }
@@ -465,10 +455,8 @@ template <class F> void ForEachWithHook(unsigned char hook, F&& call) {
 
 void WorldAccess::Wake(Behaviour* b) {
   auto& w = W();
-  if (b->behaviourIndex_ < w.hookless.size() && w.behaviours[b->behaviourIndex_] == b) {
-    w.hookless[b->behaviourIndex_] &= static_cast<unsigned char>(~kIdle);
-    w.emptyBlocks[b->behaviourIndex_ / kBlock] = 0;
-  }
+  if (b->behaviourIndex_ < w.hookless.size() && w.behaviours[b->behaviourIndex_] == b)
+    SetHookless(w, b->behaviourIndex_, w.hookless[b->behaviourIndex_] & static_cast<unsigned char>(~kIdle));
 }
 
 void WorldAccess::RunUpdate() {
@@ -570,8 +558,7 @@ void WorldAccess::Reset() {
   for (auto* go : objects) go->components_.clear();
   for (auto* go : objects) delete go;
   w.behaviours.clear();
-  w.hookless.clear();
-  w.emptyBlocks.clear();
+  ClearHookless(w);
   w.deadBehaviours = 0;
   w.startQueue.clear();
   w.destroyQueue.clear();

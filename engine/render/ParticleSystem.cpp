@@ -16,6 +16,8 @@ std::vector<ParticleSystem*>& Live() {
   static std::vector<ParticleSystem*> live;
   return live;
 }
+uint64_t liveChanges = 0;  // systems made or destroyed so far
+uint64_t lastSerial = 0;   // the serial of the newest system
 
 bool NeedsPick(const MinMaxCurve& c) {
   return c.mode == ParticleSystemCurveMode::TwoConstants || c.mode == ParticleSystemCurveMode::TwoCurves;
@@ -68,9 +70,15 @@ void ParticleSystem::Fields(FieldVisitor& v) {
 
 // ------------------------------------------------------------------------------------------- lifetime
 
-ParticleSystem::ParticleSystem() { Live().push_back(this); }
+ParticleSystem::ParticleSystem() : serial_(++lastSerial) {
+  Live().push_back(this);
+  ++liveChanges;
+}
 
-ParticleSystem::~ParticleSystem() { std::erase(Live(), this); }
+ParticleSystem::~ParticleSystem() {
+  std::erase(Live(), this);
+  ++liveChanges;
+}
 
 void ParticleSystem::OnEnable() {
   if (main_.playOnAwake) Play(false);
@@ -250,10 +258,13 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size, int
 
 // ------------------------------------------------------------------------------------------- simulation
 
+bool ParticleSystem::Resting() const {
+  // A system with nothing alive, nothing to emit and no stop action due has no work in any step.
+  return state_ == State::Paused || (particles_.empty() && !isEmitting() && !stopActionPending_);
+}
+
 void ParticleSystem::Simulate(float dt) {
-  if (state_ == State::Paused || dt <= 0) return;
-  // A system with nothing alive, nothing to emit and no stop action due has no work in this step.
-  if (particles_.empty() && !isEmitting() && !stopActionPending_) return;
+  if (dt <= 0 || Resting()) return;
   const auto ring = main_.ringBufferMode;
 
   // Particles alive at the start of the step move through it, then age.
@@ -323,13 +334,24 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 namespace detail {
+// The systems that lived when the pass began, in creation order. While none is made or destroyed during
+// the pass (a stop action's deactivation runs others' code), the pointers copied at its start are those
+// systems; after that each is first found among the live ones and known by its serial to predate the pass.
 void StepParticleSystems() {
-  std::vector<Ref<ParticleSystem>> systems(Live().begin(), Live().end());
-  for (auto& ref : systems) {
-    ParticleSystem* ps = ref.get();
-    if (!ps || !ps->awoken() || !ps->isActiveAndEnabled()) continue;
+  static std::vector<ParticleSystem*> systems;  // kept from frame to frame: no allocation per pass
+  systems.assign(Live().begin(), Live().end());
+  const uint64_t changes = liveChanges;
+  const uint64_t newest = lastSerial;
+  for (ParticleSystem* ps : systems) {
+    if (liveChanges != changes &&
+        (std::find(Live().begin(), Live().end(), ps) == Live().end() || ps->serial_ > newest))
+      continue;
+    // The system's own rest first: most systems rest, and the object's activation is further away.
+    if (ps->Resting()) continue;
     const auto& m = ps->main();
-    ps->Simulate((m.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * m.simulationSpeed);
+    const float dt = (m.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * m.simulationSpeed;
+    if (dt <= 0 || !ps->awoken() || !ps->isActiveAndEnabled()) continue;
+    ps->Simulate(dt);
   }
 }
 }  // namespace detail

@@ -201,6 +201,7 @@ class ParticleSystem : public Behaviour {
   friend void detail::StepParticleSystems();
   template <class F> void ForSelfAndChildren(bool withChildren, F&& f);
   void Simulate(float dt);
+  bool Resting() const;  // no work in any step: paused, or nothing alive, to emit or due
   void EmitOne(const EmitParams* params);
   void Restart();
   void EnsureSeeded();
@@ -225,6 +226,7 @@ class ParticleSystem : public Behaviour {
   float rateCarry_ = 0;  // the fraction of a particle owed to the next step
   RandomSource random_;
   std::vector<Particle> particles_;
+  uint64_t serial_;  // order of making, across all systems
 };
 
 }  // namespace engine

@@ -191,6 +191,70 @@ TEST_F(LifecycleTest, ABehaviourPassedOverWhileItCouldNotRunRunsAgainInTheWalkTh
   }
 }
 
+// What a behaviour does to those after it in the list, during a walk, counts in that very walk; one added
+// during a walk waits for the next frame. `r` stands among whole blocks of quiet behaviours.
+TEST_F(LifecycleTest, WhatAnEarlierBehaviourDoesToLaterOnesCountsInTheWalkUnderWay) {
+  struct Case {
+    const char* name;
+    std::function<void(Recorder*)> act, after;  // in the driver's Update; before the next frame
+    std::vector<std::string> thisFrame, nextFrame;
+  };
+  Ref<GameObject> added;
+  const Case cases[] = {
+      {"disabled",
+       [](Recorder* r) { r->SetEnabled(false); },
+       [](Recorder* r) { r->SetEnabled(true); },
+       {"r.OnDisable"},
+       {"r.OnEnable", "r.Update", "r.LateUpdate"}},
+      {"deactivated",
+       [](Recorder* r) { r->gameObject()->SetActive(false); },
+       [](Recorder* r) { r->gameObject()->SetActive(true); },
+       {"r.OnDisable"},
+       {"r.OnEnable", "r.Update", "r.LateUpdate"}},
+      {"disabled and enabled again",
+       [](Recorder* r) { r->SetEnabled(false), r->SetEnabled(true); },
+       [](Recorder*) {},
+       {"r.OnDisable", "r.OnEnable", "r.Update", "r.LateUpdate"},
+       {"r.Update", "r.LateUpdate"}},
+      {"destroyed",
+       [](Recorder* r) { Destroy(r); },
+       [](Recorder*) {},
+       {"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"},
+       {}},
+      {"a behaviour added",
+       [&](Recorder*) { added = Make("n")->gameObject(); },
+       [](Recorder*) {},
+       {"r.Update", "r.LateUpdate"},
+       {"n.Start", "r.Update", "n.Update", "r.LateUpdate", "n.LateUpdate"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Ref<GameObject>> made;
+    auto* driver = GameObject::Create("driver")->AddComponent<Driver>();
+    made.emplace_back(driver->gameObject());
+    for (int i = 0; i < 150; ++i)
+      made.emplace_back(GameObject::Create("quiet")->AddComponent<Quiet>()->gameObject());
+    Recorder* r = Make("r");
+    made.emplace_back(r->gameObject());
+    for (int i = 0; i < 150; ++i)
+      made.emplace_back(GameObject::Create("quiet")->AddComponent<Quiet>()->gameObject());
+    Frames(3);
+    calls.clear();
+    Ref<Recorder> alive = r;
+    driver->action = [&] { c.act(r); };
+    Step();
+    EXPECT_EQ(calls, c.thisFrame);
+    calls.clear();
+    if (alive) c.after(r);
+    Step();
+    EXPECT_EQ(calls, c.nextFrame);
+    made.push_back(added);
+    for (auto& go : made)
+      if (go) DestroyImmediate(go.get());
+    calls.clear();
+  }
+}
+
 TEST_F(LifecycleTest, AStaleHandleReadsNullEvenWhenTheSlotIsReused) {
   auto* a = GameObject::Create("a");
   Ref<GameObject> ra = a;

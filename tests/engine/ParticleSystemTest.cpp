@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Resources.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
@@ -15,6 +16,18 @@ using namespace engine;
 using Particle = ParticleSystem::Particle;
 
 namespace {
+
+// Runs `action` when its object goes inactive.
+class WhenDisabled : public Behaviour {
+  MV_OBJECT(WhenDisabled, Behaviour, "Tests.ParticleWhenDisabled")
+ public:
+  std::function<void()> action;
+
+ protected:
+  void OnDisable() override {
+    if (action) action();
+  }
+};
 
 class ParticleSystemTest : public mvtest::WorldTest {
  protected:
@@ -242,6 +255,37 @@ TEST_F(ParticleSystemTest, AFinishedSystemRunsItsStopAction) {
   EXPECT_TRUE(stopped->gameObject()->activeSelf());  // a particle is still alive
   Step(0.25f);
   EXPECT_FALSE(stopped->gameObject()->activeSelf());
+}
+
+// The frame's pass steps the systems that lived when it began, in order, passing over those at rest: one
+// made during the pass (here by a stop action's deactivation) waits for the next frame, those after the
+// maker still step, and a system at rest steps again as soon as it has a particle.
+TEST_F(ParticleSystemTest, ThePassStepsTheSystemsThatLivedWhenItBegan) {
+  ParticleSystem* finishing =
+      Make([](ParticleSystem& s) { s.main().stopAction = ParticleSystemStopAction::Disable; });
+  ParticleSystem* resting = Make();
+  ParticleSystem* after = Make();
+  ParticleSystem* made = nullptr;
+  finishing->gameObject()->AddComponent<WhenDisabled>()->action = [&] {
+    made = Make();
+    made->Emit(At({}, {4, 0, 0}), 1);
+  };
+  finishing->Play();
+  finishing->Emit(At({}, {}, 0.5f), 1);
+  finishing->Stop();
+  after->Emit(At({}, {2, 0, 0}), 1);
+  Step(0.25f);
+  Step(0.25f);  // the finishing system's last particle dies: it switches its object off
+  ASSERT_FALSE(finishing->gameObject()->activeSelf());
+  ASSERT_NE(made, nullptr);
+  EXPECT_FLOAT_EQ(All(*after)[0].position.x, 1);
+  EXPECT_EQ(All(*made)[0].position.x, 0);  // not stepped in the pass that made it
+  EXPECT_EQ(resting->particleCount(), 0);
+  resting->Emit(At({}, {8, 0, 0}), 1);
+  Step(0.25f);
+  EXPECT_FLOAT_EQ(All(*made)[0].position.x, 1);
+  EXPECT_FLOAT_EQ(All(*after)[0].position.x, 1.5f);
+  EXPECT_FLOAT_EQ(All(*resting)[0].position.x, 2);
 }
 
 TEST_F(ParticleSystemTest, FullSystemDropsNewParticlesUnlessARingBufferReplacesTheOldest) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -129,4 +131,55 @@ TEST_F(TaskTest, ShutdownEndsWorkStillUnderWay) {
   EXPECT_EQ(Tasks::PendingFrames(), 0u);
   Frames(20, 0.1f);
   EXPECT_EQ(log.size(), 1u);  // it never resumes
+}
+
+// On the virtual clock a frame waits, at both ends, for the work it handed to workers, unless told to go
+// on beside it as on the system clock; either way the answer comes back through the main-thread queue.
+TEST_F(TaskTest, AFrameWaitsForItsWorkersOnlyWhenAskedTo) {
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"as the world began (the virtual clock)", [] {}, true},
+      {"asked to wait", [] { engine::Engine::SetAwaitWorkers(true); }, true},
+      {"asked not to wait", [] { engine::Engine::SetAwaitWorkers(false); }, false},
+      {"not to wait from the world's start",
+       [] { engine::Engine::Init({.virtualClock = true, .awaitWorkers = false}); }, false},
+      {"a new world after one that did not wait",
+       [] {
+         engine::Engine::SetAwaitWorkers(false);
+         engine::Engine::Init({.virtualClock = true});
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.setUp();
+    std::atomic<bool> release{false}, finished{false};
+    // A job that ends soon when waited for, and holds until released when the frame must not wait.
+    const bool waits = c.waits;
+    Task<> job = RunOnWorker([&release, &finished, waits] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waits ? 0 : 5);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      while (!release && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      finished = true;
+    });
+    Step();
+    if (c.waits) {
+      EXPECT_TRUE(finished);
+      Step();
+      EXPECT_TRUE(job.IsDone());  // its answer came with the next frame's queue
+    } else {
+      Frames(3);
+      EXPECT_FALSE(finished);  // the frames went on beside it
+      EXPECT_FALSE(job.IsDone());
+      release = true;
+      EXPECT_TRUE(PumpUntil([&] { return job.IsDone(); }));
+    }
+    Tasks::WaitForWorkers();
+    engine::Engine::SetAwaitWorkers(std::nullopt);
+  }
 }
