@@ -1,7 +1,5 @@
 #include "platform/InAppStore.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -18,6 +16,7 @@
 #include "engine/io/Settings.h"
 #include "engine/util/Base64.h"
 #include "engine/util/Format.h"
+#include "engine/util/Hmac.h"
 #include "engine/util/Uuid.h"
 
 namespace Platform {
@@ -180,12 +179,8 @@ Database& Db() {
 std::string Sign(const std::string& receipt) {
   const std::string key = engine::Settings::Get("StoreSigningKey");
   if (key.empty()) return "";
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-            reinterpret_cast<const unsigned char*>(receipt.data()), receipt.size(), mac, &length))
-    return "";
-  return engine::Base64::Encode(std::string_view(reinterpret_cast<const char*>(mac), length));
+  const auto mac = engine::Hmac::Sha256(key, receipt);
+  return engine::Base64::Encode(std::string_view(reinterpret_cast<const char*>(mac.data()), mac.size()));
 }
 
 // The receipt a store hands over: which store, which purchase, and a payload only the store reads.

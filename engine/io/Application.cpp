@@ -4,15 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <cctype>
 #include <cstdlib>
 
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
+#include "engine/util/Hmac.h"
 #include "engine/util/Uuid.h"
 
 extern char** environ;
@@ -68,12 +66,7 @@ std::string Application::MachineDeviceIdentifier(const std::string& machineIdFil
     return "";
   }
   const std::string& app = A().info.identifier;
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!HMAC(EVP_sha256(), id.data(), static_cast<int>(id.size()),
-            reinterpret_cast<const unsigned char*>(app.data()), app.size(), digest, &length) ||
-      length < 16)
-    return "";
+  auto digest = Hmac::Sha256(id, app);
   // Version 4 and the RFC 4122 variant, so the id reads as any other device UUID.
   digest[6] = static_cast<unsigned char>((digest[6] & 0x0F) | 0x40);
   digest[8] = static_cast<unsigned char>((digest[8] & 0x3F) | 0x80);

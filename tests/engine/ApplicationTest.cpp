@@ -27,6 +27,8 @@ TEST_F(ApplicationTest, TheMachineGivesOneStableIdPerGameAndNeverItsOwnId) {
   const std::string file = MachineFile(raw + "\n");
   const std::string id = engine::Application::MachineDeviceIdentifier(file);
   EXPECT_TRUE(engine::IsUuid(id)) << id;
+  // The id accounts already carry: how it is derived must never change.
+  EXPECT_EQ(id, "d2698e31-354a-4ebf-b323-e16d2251c4f5");
   EXPECT_EQ(id.find("0123456789abcdef"), std::string::npos);
   EXPECT_EQ(engine::Application::MachineDeviceIdentifier(file), id);
 

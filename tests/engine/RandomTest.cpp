@@ -1,4 +1,5 @@
 #include "engine/util/Base64.h"
+#include "engine/util/Hmac.h"
 #include "engine/util/Random.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <regex>
 #include <set>
 #include <string>
@@ -174,4 +176,30 @@ TEST(Base64Test, BothAlphabetsRoundTripAndRejectForeignCharacters) {
   EXPECT_FALSE(engine::Base64::Decode("-_8"));
   EXPECT_FALSE(engine::Base64::DecodeUrl("+/8="));
   EXPECT_FALSE(engine::Base64::DecodeUrl("Z"));
+}
+
+// The published HMAC-SHA-256 test vectors: a short key, a key shorter than the digest with a longer text,
+// and a key longer than the hash's block, which is hashed first.
+TEST(HmacTest, Sha256GivesThePublishedDigests) {
+  struct Case {
+    std::string key, message;
+    const char* digest;
+  };
+  const Case cases[] = {
+      {std::string(20, '\x0b'), "Hi There",
+       "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+      {"Jefe", "what do ya want for nothing?",
+       "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+      {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+       "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+  };
+  for (const Case& c : cases) {
+    std::string hex;
+    for (unsigned char b : engine::Hmac::Sha256(c.key, c.message)) {
+      char two[3];
+      std::snprintf(two, sizeof two, "%02x", b);
+      hex += two;
+    }
+    EXPECT_EQ(hex, c.digest) << c.message;
+  }
 }
