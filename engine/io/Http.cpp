@@ -25,6 +25,9 @@ constexpr size_t kMaxBodyBytes = 64 * 1024 * 1024;
 
 // Set once the client's static is destroyed at process exit: a later Send is dropped, not run on freed state.
 std::atomic<bool> gClientGone{false};
+// Set once the client exists. Asking a client that was never made how it is doing would make it, and load
+// curl and the TLS library (megabytes) at exit, for a run that sent nothing.
+std::atomic<bool> gClientMade{false};
 
 const char* MethodName(HttpMethod m) {
   switch (m) {
@@ -105,6 +108,7 @@ class Client {
     // Construct the main-thread queue first so it outlives this object at exit: the destructor may post.
     MainThread::Pending();
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    gClientMade = true;
   }
 
   ~Client() {
@@ -365,8 +369,8 @@ Task<HttpResponse> Http::SendAsync(HttpRequest request) {
 void Http::SetCaFile(std::string path) { TheClient().SetCaFile(std::move(path)); }
 std::string Http::CaFile() { return TheClient().CaFile(); }
 void Http::Shutdown() {
-  if (!gClientGone) TheClient().Shutdown();
+  if (gClientMade && !gClientGone) TheClient().Shutdown();
 }
-size_t Http::InFlight() { return gClientGone ? 0 : TheClient().InFlight(); }
+size_t Http::InFlight() { return gClientMade && !gClientGone ? TheClient().InFlight() : 0; }
 
 }  // namespace engine
