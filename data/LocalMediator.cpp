@@ -237,8 +237,9 @@ std::shared_ptr<Progress::Distributor::LocalMediator::Pass> Progress::Distributo
 }
 
 void Progress::Distributor::LocalMediator::WriteFiles(Pass& pass) {
-  // Each slot's buffer is written and synced on a few threads at once: the file system commits syncs that
-  // wait together in one journal commit, so a pass costs about one sync, not one per slot.
+  // Each slot's buffer is written, synced and put in place on a few threads at once: the file system commits
+  // syncs that wait together in one journal commit, so a pass costs about one sync, not one per slot, and
+  // one slot's renames run while another's sync waits.
   if (pass.slots.empty()) return;
   std::atomic<size_t> next{0};
   auto writeBuffers = [&pass, &next] {
@@ -255,6 +256,11 @@ void Progress::Distributor::LocalMediator::WriteFiles(Pass& pass) {
         }
       }
       file.result = engine::Files::WriteAllText(file.buffer, file.document);
+      // The buffer is synced before it replaces its data file, so a crash leaves the old or the new document
+      // under ".slot", never a part of one.
+      if (file.result.Ok())
+        file.result =
+            engine::Files::Replace(file.buffer, file.data, file.backup, engine::Files::FolderSync::Later);
     }
   };
   {
@@ -264,16 +270,9 @@ void Progress::Distributor::LocalMediator::WriteFiles(Pass& pass) {
     for (size_t t = 0; t < helpers; ++t) threads.emplace_back(writeBuffers);
     writeBuffers();
   }
-  // Every buffer is synced before it replaces its data file, and the folder is synced once all the
-  // replaces of the pass are done, so a crash leaves the old or the new document under ".slot", never a
-  // part of one.
-  bool replaced = false;
-  for (SlotFile& file : pass.slots) {
-    if (file.result.Ok())
-      file.result =
-          engine::Files::Replace(file.buffer, file.data, file.backup, engine::Files::FolderSync::Later);
-    replaced = replaced || file.result.Ok();
-  }
+  // The folder is synced once, after every replace of the pass.
+  const bool replaced =
+      std::any_of(pass.slots.begin(), pass.slots.end(), [](const SlotFile& f) { return f.result.Ok(); });
   if (!replaced) return;
   // Until the folder is synced no replace of the pass is durable: a failure here fails them all.
   const engine::FileResult synced = engine::Files::FsyncDirectory(pass.folder);
