@@ -22,9 +22,14 @@ template <class T> class EnabledList {
   // The live ones, in order of enabling; with `activeOnly` only those active and enabled right now.
   static std::vector<T*> Items(bool activeOnly = true) {
     std::vector<T*> out;
+    Items(out, activeOnly);
+    return out;
+  }
+  // The same into `out`, whose room is kept.
+  static void Items(std::vector<T*>& out, bool activeOnly = true) {
+    out.clear();
     for (const auto& r : List())
       if (T* t = r.get(); t && (!activeOnly || t->isActiveAndEnabled())) out.push_back(t);
-    return out;
   }
 
  private:

@@ -50,6 +50,12 @@ class GameObject final : public Object {
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
     return nullptr;
   }
+  // The first component of type T for which `pred` holds, with no list built.
+  template <class T, class P> T* FindComponent(P&& pred) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_ && pred(t)) return t;
+    return nullptr;
+  }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)

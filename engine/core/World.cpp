@@ -19,6 +19,9 @@ constexpr size_t kFrameHookCount = 3;          // Update, LateUpdate, FixedUpdat
 // Set beside a behaviour found not started or not active and enabled: passed over until the hierarchy's
 // epoch moves (the only way its activeInHierarchy can change) or it is enabled, started or read again.
 constexpr unsigned char kIdle = 0x80;
+// Set beside a behaviour found started, active and enabled: it runs without that check until the epoch
+// moves or it is disabled or read again, the same events that could stop it.
+constexpr unsigned char kRuns = 0x40;
 
 struct WorldState {
   std::vector<GameObject*> objects;    // every live scene object and template, owned here
@@ -411,9 +414,11 @@ template <class F> void ForEachRunning(F&& f) {
 void WorldAccess::SetBehaviourIndex(Behaviour* b, size_t i) { b->behaviourIndex_ = i; }
 
 namespace {
+constexpr unsigned char kKnown = kIdle | kRuns;
+
 void ForgetIdle(WorldState& w) {
   for (size_t i = 0; i < w.hookless.size(); ++i)
-    if (w.hookless[i] & kIdle) SetHookless(w, i, w.hookless[i] & static_cast<unsigned char>(~kIdle));
+    if (w.hookless[i] & kKnown) SetHookless(w, i, w.hookless[i] & static_cast<unsigned char>(~kKnown));
   w.idleEpoch = WorldAccess::HierarchyEpoch();
 }
 
@@ -433,14 +438,18 @@ template <class F> void ForEachWithHook(unsigned char hook, F&& call) {
         const size_t i = word * 64 + std::countr_zero(bits);
         if (i >= n) break;
         if (Behaviour* b = w.behaviours[i]; !b) {
-        } else if (!WorldAccess::Runs(b)) {
+        } else if (!(w.hookless[i] & kRuns) && !WorldAccess::Runs(b)) {
           SetHookless(w, i, w.hookless[i] | kIdle);
         } else {
+          if (!(w.hookless[i] & kRuns)) SetHookless(w, i, w.hookless[i] | kRuns);
           call(b);
           // The hook's default body may have just marked the behaviour as lacking it (lists only grow
-          // during a walk, so the slot is still its own); a hook that changed the hierarchy wakes every
-          // behaviour.
-          if (w.behaviours[i] == b) SetHookless(w, i, WorldAccess::Hookless(b));
+          // during a walk, so the slot is still its own); a hook that disabled it dropped kRuns; one that
+          // changed the hierarchy wakes every behaviour.
+          if (w.behaviours[i] == b) {
+            const unsigned char now = WorldAccess::Hookless(b) | (w.hookless[i] & kRuns);
+            if (now != w.hookless[i]) SetHookless(w, i, now);
+          }
           if (w.idleEpoch != WorldAccess::HierarchyEpoch()) ForgetIdle(w);
         }
         // The rest of the word read again: a hook may have woken or stopped those after it.
@@ -456,7 +465,7 @@ template <class F> void ForEachWithHook(unsigned char hook, F&& call) {
 void WorldAccess::Wake(Behaviour* b) {
   auto& w = W();
   if (b->behaviourIndex_ < w.hookless.size() && w.behaviours[b->behaviourIndex_] == b)
-    SetHookless(w, b->behaviourIndex_, w.hookless[b->behaviourIndex_] & static_cast<unsigned char>(~kIdle));
+    SetHookless(w, b->behaviourIndex_, w.hookless[b->behaviourIndex_] & static_cast<unsigned char>(~kKnown));
 }
 
 void WorldAccess::RunUpdate() {

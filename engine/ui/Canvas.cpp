@@ -22,8 +22,8 @@ std::vector<Canvas*> Canvas::allCanvases() { return EnabledList<Canvas>::Items()
 
 Canvas* Canvas::Of(const GameObject* go) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-    for (auto* c : t->gameObject()->GetComponents<Canvas>())
-      if (c->enabled()) return c;
+    if (auto* c = t->gameObject()->FindComponent<Canvas>([](const Canvas* c) { return c->enabled(); }))
+      return c;
   return nullptr;
 }
 
@@ -79,23 +79,30 @@ void Canvas::FitScreen() {
   }
   if (!(s > 0) || !std::isfinite(s)) s = 1;
   scaleFactor_ = s;
-  Rect old = rt->rect();
   if (rt->anchorMin() != Vector2() || rt->anchorMax() != Vector2() || rt->pivot() != Vector2(0.5f, 0.5f)) {
     rt->SetAnchorMin({0, 0});
     rt->SetAnchorMax({0, 0});
     rt->SetPivot({0.5f, 0.5f});
-    old = rt->rect();
   }
   rt->SetLocalScale({s, s, s});
   rt->SetLocalRotation(Quaternion());
   // Overlay: world units are pixels; camera space draws at the plane distance, in the same units.
   rt->SetPosition({w / 2, h / 2, 0});
   rt->SetSizeDelta({w / s, h / s});
-  (void)old;
 }
 
 void Canvas::ForceUpdateCanvases() {
-  for (Canvas* c : allCanvases()) c->FitScreen();
+  // Every frame fits every canvas: the list is taken into a kept buffer, unless a fit's listeners ask for
+  // this again while the outer pass still reads it.
+  static std::vector<Canvas*> kept;
+  static bool fitting = false;
+  std::vector<Canvas*> nested;
+  std::vector<Canvas*>& canvases = fitting ? nested : kept;
+  EnabledList<Canvas>::Items(canvases);
+  const bool outer = !fitting;
+  fitting = true;
+  for (Canvas* c : canvases) c->FitScreen();
+  if (outer) fitting = false;
   LayoutRebuilder::RebuildPending();
 }
 

@@ -216,6 +216,21 @@ TEST_F(LifecycleTest, WhatAnEarlierBehaviourDoesToLaterOnesCountsInTheWalkUnderW
        [](Recorder*) {},
        {"r.OnDisable", "r.OnEnable", "r.Update", "r.LateUpdate"},
        {"r.Update", "r.LateUpdate"}},
+      {"its parent deactivated",
+       [](Recorder* r) { r->transform()->parent()->gameObject()->SetActive(false); },
+       [](Recorder* r) { r->transform()->parent()->gameObject()->SetActive(true); },
+       {"r.OnDisable"},
+       {"r.OnEnable", "r.Update", "r.LateUpdate"}},
+      {"its fields read with the flag off",
+       [](Recorder* r) {
+         JsonDocument doc;
+         ASSERT_TRUE(Json::Parse(R"({"enabled": false})", doc));
+         FieldVisitor v(FieldVisitor::Mode::Read, doc, doc.GetAllocator(), nullptr);
+         r->Fields(v);
+       },
+       [](Recorder* r) { r->SetEnabled(true); },
+       {},
+       {"r.Update", "r.LateUpdate"}},
       {"destroyed",
        [](Recorder* r) { Destroy(r); },
        [](Recorder*) {},
@@ -235,7 +250,10 @@ TEST_F(LifecycleTest, WhatAnEarlierBehaviourDoesToLaterOnesCountsInTheWalkUnderW
     for (int i = 0; i < 150; ++i)
       made.emplace_back(GameObject::Create("quiet")->AddComponent<Quiet>()->gameObject());
     Recorder* r = Make("r");
+    auto* parent = GameObject::Create("parent");
+    r->transform()->SetParent(parent->transform());
     made.emplace_back(r->gameObject());
+    made.emplace_back(parent);
     for (int i = 0; i < 150; ++i)
       made.emplace_back(GameObject::Create("quiet")->AddComponent<Quiet>()->gameObject());
     Frames(3);
