@@ -1,5 +1,6 @@
 #include "data/ProgressSlots.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "data/Elements.h"
@@ -38,7 +39,11 @@ std::string Progress::Slot::ToString(bool compact) const {
 }
 
 bool Progress::Slot::Parse(std::string_view json) {
-  engine::JsonDocument doc;
+  // A slot's document is short-lived and mostly small: its values start in room on the stack, and only a
+  // large one takes memory from the heap.
+  alignas(8) char room[16 * 1024];
+  engine::JsonAllocator pool(room, sizeof room);
+  engine::JsonDocument doc(&pool);
   std::string error;
   if (!engine::Json::Parse(json, doc, &error) || !doc.IsObject()) {
     engine::Log::ErrorFormat("Slot {0} cannot be read: {1}", name_,
@@ -117,12 +122,12 @@ Progress::QuestsSlot::Quest* Progress::QuestsSlot::Find(const std::string& id) {
 }
 
 void Progress::QuestsSlot::Put(Quest quest) {
-  if (Quest* existing = Find(quest.id)) {
-    *existing = std::move(quest);
-    return;
-  }
-  index_.emplace(quest.id, started_.size());
-  started_.push_back(std::move(quest));
+  // One look-up that finds the record or makes its place.
+  const auto [it, added] = index_.try_emplace(quest.id, started_.size());
+  if (added)
+    started_.push_back(std::move(quest));
+  else
+    started_[it->second] = std::move(quest);
 }
 
 void Progress::QuestsSlot::Fields(engine::FieldVisitor& v) {
@@ -139,6 +144,8 @@ void Progress::QuestsSlot::Fields(engine::FieldVisitor& v) {
   if (present && v.rejected() == rejectedBefore) {
     started_.clear();
     index_.clear();
+    index_.reserve(records.size());
+    started_.reserve(records.size());
     for (Quest& q : records) Put(std::move(q));
   }
 }
@@ -173,14 +180,25 @@ Progress::BuildingSlot::ElementData& Progress::BuildingSlot::GetOrAddElement(Ele
 
 int Progress::BuildingSlot::DecorCount() const { return std::popcount(static_cast<uint32_t>(decorBits)); }
 
+void Progress::BuildingSlot::ElementRecord::Fields(engine::FieldVisitor& v) {
+  if (!v.IsWriting() || !element) return;
+  v("e", const_cast<std::string&>(element->name()))("d", data);  // writing only reads the name
+}
+
 void Progress::BuildingSlot::Fields(engine::FieldVisitor& v) {
   Slot::Fields(v);
   v("level", level)("decorBits", decorBits);
   std::vector<ElementEntry> entries;
-  if (v.IsWriting()) entries.reserve(elements_.size());
-  if (v.IsWriting())
+  if (v.IsWriting()) {
+    // The records are written in place; only when one lost its element is a list of the rest made.
+    if (std::all_of(elements_.begin(), elements_.end(),
+                    [](const ElementRecord& r) { return bool(r.element); })) {
+      v("_elements", elements_);
+      return;
+    }
     for (const auto& r : elements_)
       if (r.element) entries.push_back({r.element->name(), r.data});
+  }
   v("_elements", entries);
   if (!v.IsReading()) return;
   Data::Elements* catalogue = Data::Elements::Instance();

@@ -88,7 +88,8 @@ class Progress::GlobalSlot : public Progress::Slot {
   std::vector<int> boostTokens;  // indexed by BoostType
   int level = 0;
   int tapsForLevel = 0;
-  // Store purchases whose grant this slot holds, so a purchase the store hands over again is not granted twice.
+  // Store purchases whose grant this slot holds, so a purchase the store hands over again is not granted
+  // twice.
   std::vector<std::string> grantedPurchases;
 
   // The starting wallet untouched, no bank level, no daily token stamp, nothing won, one building owned,
@@ -151,6 +152,9 @@ class Progress::BuildingSlot : public Progress::Slot {
   struct ElementRecord {
     engine::Ref<Element> element;
     ElementData data;
+    // Written only, as the element's asset name and its data; a document's records are read by name
+    // through the catalogue (BuildingSlot::Fields).
+    void Fields(engine::FieldVisitor& v);
   };
 
   // `sceneName` is the catalogue's name of the building; it names the slot.

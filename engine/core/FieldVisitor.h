@@ -9,6 +9,7 @@
 // one.
 #pragma once
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -46,6 +47,14 @@ concept HasFields = requires(T& t, FieldVisitor& v) {
   t.Fields(v);
 };
 
+// A field's name and its length, taken where the name is written: for a literal the length is known
+// while compiling, so neither side measures names as it goes.
+struct FieldName {
+  FieldName(const char* name) : text(name), size(std::strlen(name)) {}  // NOLINT: every literal converts
+  const char* text;
+  size_t size;
+};
+
 class FieldVisitor {
  public:
   enum class Mode { Read, Write };
@@ -71,22 +80,21 @@ class FieldVisitor {
   // Members of the document read so far that did not parse, nested records and lists included.
   int rejected() const { return rejected_; }
 
-  template <class T> FieldVisitor& operator()(const char* name, T& value) {
+  template <class T> FieldVisitor& operator()(FieldName name, T& value) {
     if (mode_ == Mode::Read) {
       if (!node_->IsObject()) return *this;
-      auto it = node_->FindMember(name);
-      if (it != node_->MemberEnd()) {
+      if (const JsonValue* member = FindFirst(*node_, name)) {
         const char* outer = field_;
-        field_ = name;
-        Decode(it->value, value);
+        field_ = name.text;
+        Decode(*member, value);
         field_ = outer;
       }
     } else if (text_) {
-      text_->Key(name);
+      text_->Key({name.text, name.size});
       Emit(value);
     } else {
       JsonValue v = Encode(value);
-      node_->AddMember(Json::String(name, *alloc_), v, *alloc_);
+      node_->AddMember(Json::String({name.text, name.size}, *alloc_), v, *alloc_);
     }
     return *this;
   }
@@ -312,6 +320,28 @@ class FieldVisitor {
   }
 
  private:
+  // The first member of that name, as FindMember finds it, the names compared in place.
+  static const JsonValue* FindFirst(const JsonValue& object, FieldName name) {
+    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
+      if (it->name.GetStringLength() == name.size && SameBytes(it->name.GetString(), name.text, name.size))
+        return &it->value;
+    return nullptr;
+  }
+  // Names are short: compared as one or two words that may overlap, never through a call.
+  static bool SameBytes(const char* a, const char* b, size_t n) {
+    using Text = JsonWriter::Text;
+    if (n >= 8) {
+      for (size_t i = 0; i + 8 < n; i += 8)
+        if (Text::Load<uint64_t>(a + i) != Text::Load<uint64_t>(b + i)) return false;
+      return Text::Load<uint64_t>(a + n - 8) == Text::Load<uint64_t>(b + n - 8);
+    }
+    if (n >= 4)
+      return Text::Load<uint32_t>(a) == Text::Load<uint32_t>(b) &&
+             Text::Load<uint32_t>(a + n - 4) == Text::Load<uint32_t>(b + n - 4);
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   void EmitFloats(const float* p, int n) {
     text_->StartArray();
     for (int i = 0; i < n; ++i) text_->Double(static_cast<double>(p[i]));

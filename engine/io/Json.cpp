@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -26,16 +28,19 @@ constexpr size_t kMaxLength = std::numeric_limits<rapidjson::SizeType>::max();
 // does arithmetic on a null pointer the first time it grows.
 class Builder {
  public:
-  explicit Builder(JsonAllocator& allocator) : a_(allocator) {}
+  // `expected` values are held at once at most, usually: the stack grows once or never.
+  Builder(JsonAllocator& allocator, size_t expected) : a_(allocator) { values_.reserve(expected); }
 
-  bool Null() { return Push(JsonValue()); }
-  bool Bool(bool b) { return Push(JsonValue(b)); }
-  bool Int64(int64_t i) { return Push(JsonValue(i)); }
-  bool Uint64(uint64_t u) { return Push(JsonValue(u)); }
-  bool Double(double d) { return Push(JsonValue(d)); }
-  bool String(const char* s, rapidjson::SizeType length) { return Push(JsonValue(s, length, a_)); }
-  bool StartObject() { return Push(JsonValue(rapidjson::kObjectType)); }
-  bool StartArray() { return Push(JsonValue(rapidjson::kArrayType)); }
+  // Each value is made in its place on the stack: a short text built elsewhere and copied in whole would
+  // make the copy wait for the bytes just stored.
+  bool Null() { return Push(); }
+  bool Bool(bool b) { return Push(b); }
+  bool Int64(int64_t i) { return Push(i); }
+  bool Uint64(uint64_t u) { return Push(u); }
+  bool Double(double d) { return Push(d); }
+  bool String(const char* s, rapidjson::SizeType length) { return Push(s, length, a_); }
+  bool StartObject() { return Push(rapidjson::kObjectType); }
+  bool StartArray() { return Push(rapidjson::kArrayType); }
   // The container sits below its `count` members (name and value each) or elements.
   bool EndObject(rapidjson::SizeType count) {
     const size_t first = values_.size() - 2 * static_cast<size_t>(count);
@@ -55,8 +60,8 @@ class Builder {
   JsonValue& Root() { return values_.back(); }
 
  private:
-  bool Push(JsonValue&& v) {
-    values_.push_back(std::move(v));
+  template <class... A> bool Push(A&&... args) {
+    values_.emplace_back(std::forward<A>(args)...);
     return true;
   }
 
@@ -69,7 +74,7 @@ class Builder {
 // from its own validated text by std::from_chars, so no input reaches a conversion that could read on.
 class Reader {
  public:
-  Reader(std::string_view text, bool nonFinite) : text_(text), nonFinite_(nonFinite) {}
+  Reader(std::string_view text, bool nonFinite) : text_(text), nonFinite_(nonFinite) { open_.reserve(16); }
 
   bool operator()(Builder& doc) {
     SkipSpace();
@@ -221,6 +226,16 @@ class Reader {
     }
     const char* first = text_.data() + start;
     const char* last = text_.data() + pos_;
+    // A whole number written as a double ("1700000000.0", as the writer writes them) of up to 15 digits is
+    // exactly its integer part: no decimal conversion is needed.
+    const size_t digitsStart = minus ? start + 1 : start;
+    if (!integral && pos_ == fracEnd && intEnd - digitsStart <= 15 &&
+        std::all_of(text_.data() + intEnd + 1, text_.data() + fracEnd, [](char c) { return c == '0'; })) {
+      uint64_t whole = 0;
+      std::from_chars(text_.data() + digitsStart, text_.data() + intEnd, whole);
+      const double d = static_cast<double>(whole);
+      return doc.Double(minus ? -d : d);
+    }
     if (integral) {
       if (minus) {
         int64_t i = 0;
@@ -287,9 +302,34 @@ class Reader {
     }
   }
 
+  // Moves past the plain bytes of a string (no quote, backslash or control byte), eight at a time; names
+  // and short texts end within their first eight.
+  void SkipPlain() {
+    while (text_.size() - pos_ >= 8) {
+      const uint64_t special = JsonWriter::Text::Special8(JsonWriter::Text::Load<uint64_t>(&text_[pos_]));
+      if (special) {
+        static_assert(std::endian::native == std::endian::little, "the first byte of the text is the lowest");
+        pos_ += static_cast<size_t>(std::countr_zero(special)) / 8;
+        return;
+      }
+      pos_ += 8;
+    }
+    while (!AtEnd() && text_[pos_] != '"' && text_[pos_] != '\\' &&
+           static_cast<unsigned char>(text_[pos_]) >= 0x20)
+      ++pos_;
+  }
+
   bool ParseString(Builder& doc) {
     ++pos_;  // the opening quote
-    scratch_.clear();
+    // Most texts and every name hold no escape: they go from the text to the value with no copy between.
+    const size_t plainStart = pos_;
+    SkipPlain();
+    if (!AtEnd() && text_[pos_] == '"') {
+      const size_t length = pos_++ - plainStart;
+      if (length > kMaxLength) return Fail("a string is too long");
+      return doc.String(text_.data() + plainStart, static_cast<rapidjson::SizeType>(length));
+    }
+    scratch_.assign(text_.substr(plainStart, pos_ - plainStart));
     for (;;) {
       if (AtEnd()) return Fail("a string is missing its closing quotation mark");
       const char c = text_[pos_];
@@ -302,9 +342,7 @@ class Reader {
       if (c != '\\') {
         // Copy the run of plain bytes at once.
         const size_t runStart = pos_;
-        while (!AtEnd() && text_[pos_] != '"' && text_[pos_] != '\\' &&
-               static_cast<unsigned char>(text_[pos_]) >= 0x20)
-          ++pos_;
+        SkipPlain();
         scratch_.append(text_.substr(runStart, pos_ - runStart));
         continue;
       }
@@ -368,7 +406,8 @@ bool Json::Parse(std::string_view text, JsonDocument& out, std::string* error, S
   const bool nonFinite = syntax == Syntax::WithNonFinite;
   if (nonFinite) text = StripBom(text);
   Reader reader(text, nonFinite);
-  Builder builder(out.GetAllocator());
+  // A member takes about eight bytes of text or more; the deepest stack of a document is seldom more.
+  Builder builder(out.GetAllocator(), std::min<size_t>(text.size() / 8 + 8, 4096));
   if (!reader(builder)) {
     out.SetNull();
     if (error) *error = reader.Error() + " at offset " + std::to_string(reader.Offset());

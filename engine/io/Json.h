@@ -110,14 +110,18 @@ class JsonWriter {
     template <class U> static void Store(char* p, U u) { std::memcpy(p, &u, sizeof u); }
     // True when none of the eight bytes is below 0x20, a quote or a backslash (each test finds a byte of
     // the eight that is below 0x20, or zero after the xor, with no false answer).
-    static bool Plain8(uint64_t x) {
+    static bool Plain8(uint64_t x) { return Special8(x) == 0; }
+    // The high bit of each byte that may need an escape; the lowest one set marks the first byte that does
+    // (a borrow only runs on from a byte found, so the bytes above it may be marked falsely, never those
+    // below).
+    static uint64_t Special8(uint64_t x) {
       constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
       const uint64_t quote = x ^ (ones * '"');
       const uint64_t backslash = x ^ (ones * '\\');
       const uint64_t control = (x - ones * 0x20) & ~x;
       const uint64_t quotes = (quote - ones) & ~quote;
       const uint64_t backslashes = (backslash - ones) & ~backslash;
-      return ((control | quotes | backslashes) & highs) == 0;
+      return (control | quotes | backslashes) & highs;
     }
     // Copies a plain text shorter than 8 bytes; false, having copied nothing, for any other. Its bytes are
     // loaded whole from the text (overlapping where they must), never assembled in memory, so the test

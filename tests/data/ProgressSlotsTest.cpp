@@ -293,6 +293,25 @@ TEST_F(ProgressSlotsTest, AnElementTheCatalogueLacksIsDroppedAndTheRestIsRead) {
       LogCount(engine::LogLevel::Warning, "Slot towerbase: the element 'Marble' is not in the catalogue"), 1);
 }
 
+// Records are written as they stand; one whose element asset is gone cannot be read back by name, so it is
+// left out and the others keep their order.
+TEST_F(ProgressSlotsTest, ARecordWhoseElementIsGoneIsLeftOutOfItsDocument) {
+  auto s = PlayedState();
+  Progress::BuildingSlot& b = *s->TryGetBuilding("towerbase");
+  b.GetOrAddElement(Glass()) = {5, 0, true};
+  Progress::BuildingSlot rest("towerbase", 3);
+  rest.level = 2;
+  rest.decorBits = 37;
+  rest.GetOrAddElement(Wood()) = {3, 0, false};
+  rest.GetOrAddElement(Glass()) = {5, 0, true};
+  const std::string pretty = rest.ToString(false);
+  engine::Resources::Release(Stone());
+  EXPECT_EQ(b.ToString(true), R"({"version":3,"level":2,"decorBits":37,"_elements":[)"
+                              R"({"e":"Wood","d":{"step":3,"level":0,"isRewarded":false}},)"
+                              R"({"e":"Glass","d":{"step":5,"level":0,"isRewarded":true}}]})");
+  EXPECT_EQ(b.ToString(false), pretty);
+}
+
 TEST_F(ProgressSlotsTest, ADamagedGlobalDocumentIsRepairedSoNoAccessorRunsPastAnEnd) {
   Model().SetSlotData("global", R"({"money":[5.0],"ownedBuildings":[]})");
   EXPECT_EQ(Model().GetMoney(Common::Currency::Soft), 5.0);

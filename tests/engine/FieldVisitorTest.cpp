@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/core/FieldVisitor.h"
 #include "tests/support/World.h"
@@ -121,6 +124,52 @@ TEST_F(FieldVisitorTest, MembersOfTheWrongKindAreCountedWithTheFieldNamed) {
   Record listed;
   EXPECT_EQ(Read(R"("list": [1, "two", 3e20, 4])", listed), 2);
   EXPECT_EQ(listed.list, (std::vector<int>{1, 0, 0, 4}));
+}
+
+namespace {
+// Names of every length the lookup compares differently (bytes, one or two half words, one, two or more
+// words), each field numbered by its declaration.
+struct Names {
+  int values[9] = {};
+  void Fields(FieldVisitor& v) {
+    v("a", values[0])("abc", values[1])("abcd", values[2])("abcdefg", values[3])("abcdefgh", values[4]);
+    v("abcdefghi", values[5])("abcdefghijklmnop", values[6])("abcdefghijklmnopq", values[7]);
+    v("abcdefghijklmnopqrstuvwxyz", values[8]);
+  }
+};
+}  // namespace
+
+// A field takes the first member of exactly its name, wherever it stands; a name that differs in any one
+// byte, or by a byte more or less, is another member.
+TEST_F(FieldVisitorTest, EachFieldTakesTheFirstMemberOfExactlyItsName) {
+  struct Case {
+    const char* members;
+    std::vector<int> values;
+  };
+  const Case cases[] = {
+      {R"("abcdefghijklmnopqrstuvwxyz":9,"abcdefghijklmnopq":8,"abcdefghijklmnop":7,"abcdefghi":6,)"
+       R"("abcdefgh":5,"abcdefg":4,"abcd":3,"abc":2,"a":1)",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {R"("abc":1,"abc":2,"a":3,"abc":4)", {3, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {R"("abcdefghijklmnopq":1,"x":0,"abcdefghijklmnopq":2)", {0, 0, 0, 0, 0, 0, 0, 1, 0}},
+      {R"("b":1,"abd":1,"xbcd":1,"abcdefG":1,"abcdefgH":1,"Abcdefghi":1,"abcdefghiJklmnop":1)", {}},
+      {R"("abcdefghijklmnoP":1,"abcdefghijklmnopQ":1,"abcdefghijklmnopqrstuvwxyZ":1,"abcdefghijkl":1,)"
+       R"("abcdefghijklMnopqrstuvwxyz":1)",
+       {}},
+      {R"("ab":1,"abcde":1,"abcdefghij":1,"abcdefghijklmno":1,"abcdefghijklmnopqr":1,"a\u0000":1)", {}},
+      {R"("":1,"A":1,"abc ":1,"ABCD":1)", {}},
+  };
+  for (const Case& c : cases) {
+    JsonDocument doc;
+    ASSERT_TRUE(Json::Parse(std::string("{") + c.members + "}", doc)) << c.members;
+    Names n;
+    FieldVisitor v(FieldVisitor::Mode::Read, doc, doc.GetAllocator(), nullptr);
+    n.Fields(v);
+    std::vector<int> expected = c.values;
+    expected.resize(9, 0);
+    EXPECT_EQ(std::vector<int>(std::begin(n.values), std::end(n.values)), expected) << c.members;
+    EXPECT_EQ(v.rejected(), 0);
+  }
 }
 
 namespace {

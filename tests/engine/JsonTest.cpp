@@ -115,6 +115,15 @@ TEST(JsonTest, NumbersAreConvertedExactlyAndKeepTheirKind) {
       {"2" + std::string(199, '0') + "e-500", Double, 2e-301},
       {"0." + std::string(400, '0') + "1e100", Double, 1e-301},
       {"1e-99999999999999999999", Double, 0.0},
+      // Whole numbers written with a fraction, as the writer writes doubles: the short road and its edges.
+      {"1700000000.0", Double, 1700000000.0},
+      {"123456789012345.000", Double, 123456789012345.0},
+      {"-999999999999999.0", Double, -999999999999999.0},
+      {"9007199254740993.0", Double, 9007199254740992.0},
+      {"7.00", Double, 7.0},
+      {"7.001", Double, 7.001},
+      {"-12.0e0", Double, -12.0},
+      {"0.0", Double, 0.0},
   };
   for (const Case& c : cases) {
     JsonDocument doc;
@@ -135,9 +144,12 @@ TEST(JsonTest, NumbersAreConvertedExactlyAndKeepTheirKind) {
     EXPECT_EQ(v.GetDouble(), c.value) << c.text;
   }
   JsonDocument doc;
-  ASSERT_TRUE(Json::Parse("[9007199254740993,-1e-400]", doc));
+  ASSERT_TRUE(Json::Parse("[9007199254740993,-1e-400,-0.0,-0.000,0.0]", doc));
   EXPECT_EQ(doc[0].GetUint64(), 9007199254740993u);
   EXPECT_TRUE(std::signbit(doc[1].GetDouble()));
+  EXPECT_TRUE(std::signbit(doc[2].GetDouble()));
+  EXPECT_TRUE(std::signbit(doc[3].GetDouble()));
+  EXPECT_FALSE(std::signbit(doc[4].GetDouble()));
 }
 
 TEST(JsonTest, NonFiniteTokensOnlyInTheSlotSyntax) {
@@ -218,7 +230,8 @@ TEST(JsonTest, DoublesAreWrittenShortAsDoublesAndReadBackTheSame) {
 
 // Texts are copied in runs of eight bytes: a byte that needs escaping, or a plain byte next to the limits,
 // is written right at every place of a run, in its tail and across two runs.
-TEST(JsonTest, EveryByteIsQuotedRightWhereverItStands) {
+// Written escaped, each text reads back to itself; written raw, it reads only when the byte needs no escape.
+TEST(JsonTest, EveryByteIsQuotedAndReadRightWhereverItStands) {
   struct Case {
     char byte;
     const char* written;
@@ -238,6 +251,16 @@ TEST(JsonTest, EveryByteIsQuotedRightWhereverItStands) {
         doc.SetArray();
         doc.PushBack(Json::String(text, doc.GetAllocator()), doc.GetAllocator());
         ASSERT_EQ(Json::Write(doc), expected) << "byte " << static_cast<int>(c.byte) << " at " << at;
+        JsonDocument back;
+        ASSERT_TRUE(Json::Parse(expected, back)) << "byte " << static_cast<int>(c.byte) << " at " << at;
+        ASSERT_EQ(std::string(back[0].GetString(), back[0].GetStringLength()), text);
+        const bool plain = c.written == std::string(1, c.byte);
+        JsonDocument raw;
+        ASSERT_EQ(Json::Parse("[\"" + text + "\"]", raw), plain)
+            << "raw byte " << static_cast<int>(c.byte) << " at " << at;
+        if (plain) {
+          ASSERT_EQ(std::string(raw[0].GetString(), raw[0].GetStringLength()), text);
+        }
       }
 }
 
