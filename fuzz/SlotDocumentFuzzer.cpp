@@ -66,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!load.IsDone() || !load.Result()) mvfuzz::Fail("the local load gave no state");
   const std::string_view body = engine::Json::StripBom(text);
   engine::JsonDocument doc;
-  const bool sound = engine::Json::Parse(body, doc) && doc.IsObject();
+  // Sound as the store judges it: an object whose fields all read; a file with a field of the wrong type
+  // or out of range gives way to a sound backup.
+  Progress::GlobalSlot reader(7, 1000, 10, "towerbase");
+  const bool sound = engine::Json::Parse(body, doc) && doc.IsObject() && reader.Parse(body);
   Progress::GlobalSlot expected(7, 1000, 10, "towerbase");
   expected.Parse(sound ? body : std::string_view(backup));
   if (load.Result()->Global().ToString(true) != expected.ToString(true))
