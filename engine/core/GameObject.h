@@ -46,9 +46,7 @@ class GameObject final : public Object {
   }
   Component* AddComponent(const TypeInfo& type);
   template <class T> T* GetComponent() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
-    return nullptr;
+    return FindComponent<T>([](const T*) { return true; });
   }
   // The first component of type T for which `pred` holds, with no list built.
   template <class T, class P> T* FindComponent(P&& pred) const {

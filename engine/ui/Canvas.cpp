@@ -95,14 +95,16 @@ void Canvas::ForceUpdateCanvases() {
   // Every frame fits every canvas: the list is taken into a kept buffer, unless a fit's listeners ask for
   // this again while the outer pass still reads it.
   static std::vector<Canvas*> kept;
-  static bool fitting = false;
+  static int depth = 0;
+  // Counted down however the fits end, so a throwing fit cannot leave the next pass on a fresh list.
+  struct Depth {
+    Depth() { ++depth; }
+    ~Depth() { --depth; }
+  } const guard;
   std::vector<Canvas*> nested;
-  std::vector<Canvas*>& canvases = fitting ? nested : kept;
+  std::vector<Canvas*>& canvases = depth > 1 ? nested : kept;
   EnabledList<Canvas>::Items(canvases);
-  const bool outer = !fitting;
-  fitting = true;
   for (Canvas* c : canvases) c->FitScreen();
-  if (outer) fitting = false;
   LayoutRebuilder::RebuildPending();
 }
 
