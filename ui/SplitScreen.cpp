@@ -11,11 +11,14 @@ float SplitScreen::PanelHeight() const {
   engine::RectTransform* panel = source ? source->RectTransform() : nullptr;
   auto* parent = dynamic_cast<engine::RectTransform*>(transform()->parent());
   if (!panel || !parent) return 0;
+  const uint64_t panelVersion = panel->worldVersion(), parentVersion = parent->worldVersion();
+  if (measured_.panel == panelVersion && measured_.parent == parentVersion) return measured_.height;
   // The panel's size as a vector in the parent's space.
   const engine::Vector2 s = panel->rect().size();
   const engine::Vector3 world = panel->TransformPoint({s.x, s.y, 0}) - panel->TransformPoint({0, 0, 0});
   const engine::Vector3 local =
       parent->InverseTransformPoint(world) - parent->InverseTransformPoint({0, 0, 0});
+  measured_ = {panelVersion, parentVersion, local.y};
   return local.y;
 }
 

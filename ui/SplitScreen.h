@@ -2,6 +2,8 @@
 // edge of the parent and reaches to the panel, following the panel while it resizes, and when its size on
 // screen changes otherwise (its scale).
 #pragma once
+#include <cstdint>
+
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -30,6 +32,13 @@ class SplitScreen : public engine::UIBehaviour {
   float inset_ = 0;
   float offset_ = 0;
   float appliedHeight_ = 0;
+  // The panel's height as last measured, with the world versions of the panel and of this object's parent
+  // then (versions are never reused, so they also name the two transforms): a still panel is measured once.
+  struct Measured {
+    uint64_t panel = 0, parent = 0;
+    float height = 0;
+  };
+  mutable Measured measured_;
 };
 
 }  // namespace UI

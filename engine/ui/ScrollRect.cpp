@@ -35,10 +35,17 @@ ScrollRect::Box ScrollRect::ContentBounds() const {
   const uint64_t contentVersion = content_->worldVersion(), viewVersion = v->worldVersion();
   if (measured_.content == contentVersion && measured_.view == viewVersion) return measured_.bounds;
   Vector3 c[4];
-  content_->GetWorldCorners(c);
+  content_->GetLocalCorners(c);
+  // Inside the viewport the corners go up the poses in between only. Through the screen and back, the
+  // canvas's large offsets round away their low bits: a content that fits its view exactly then measured a
+  // hair past one edge and then the other, and the view moved it to and fro every frame.
+  if (content_->IsChildOf(v))
+    for (const Transform* t = content_.get(); t != v; t = t->parent())
+      for (auto& p : c) p = t->localPosition() + t->localRotation() * Vector3::Scale(t->localScale(), p);
+  else
+    for (auto& p : c) p = v->InverseTransformPoint(content_->TransformPoint(p));
   Vector2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
-  for (auto& w : c) {
-    Vector3 l = v->InverseTransformPoint(w);
+  for (auto& l : c) {
     lo = {std::min(lo.x, l.x), std::min(lo.y, l.y)};
     hi = {std::max(hi.x, l.x), std::max(hi.y, l.y)};
   }

@@ -228,6 +228,15 @@ TEST_F(UIControllerTest, TheSplitScreenFillsTheRoomTheMenuLeaves) {
     // It hangs from the top edge, under the header.
     EXPECT_NEAR(rect->rect().yMax() + rect->localPosition().y, H / 2 - header, 0.01f);
   }
+  // A panel that changes its size on screen without resizing is followed too, and so is its return.
+  engine::RectTransform* panelRect = panel->RectTransform();
+  const float panelHeight = panelRect->rect().height;
+  for (float scale : {0.5f, 1.f}) {
+    SCOPED_TRACE(scale);
+    panelRect->SetLocalScale({1, scale, 1});
+    Step();
+    EXPECT_NEAR(rect->rect().height, H - panelHeight * scale - header, 0.01f);
+  }
 }
 
 }  // namespace

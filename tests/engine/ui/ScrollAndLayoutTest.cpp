@@ -112,6 +112,74 @@ TEST_F(ScrollAndLayoutTest, AViewAtRestFollowsContentThatChangesSize) {
   EXPECT_NEAR(content->anchoredPosition().y, 0, 0.5);
 }
 
+// A view whose content ends exactly at its edges stays put, deep in a canvas whose offsets are no round
+// numbers: measuring the content through the screen and back rounded it a hair past one edge and then the
+// other, so the view moved its content to and fro every frame. Moving the panel around the view moves
+// what it shows with it and scrolls nothing.
+TEST_F(ScrollAndLayoutTest, AViewAtRestStaysAtRestWhereverItsPanelIs) {
+  using Movement = engine::ScrollRect::MovementType;
+  struct Case {
+    const char* name;
+    Movement movement;
+    float contentHeight;  // the view is 260 high
+    float normalized;     // where the view starts: 1 at the content's top
+  };
+  const Case cases[] = {
+      {"clamped, as high as the view", Movement::Clamped, 260, 1},
+      {"elastic, as high as the view", Movement::Elastic, 260, 1},
+      {"clamped, at the top of a taller content", Movement::Clamped, 700, 1},
+      {"clamped, at the bottom of a taller content", Movement::Clamped, 700, 0},
+      {"elastic, at the bottom of a taller content", Movement::Elastic, 700, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Centred in their parents, as the game's menu panels are.
+    auto centred = [this](const char* name, engine::Vector2 size, engine::Vector2 at,
+                          engine::Transform* parent) {
+      auto* rt = AddRect(name, {}, parent);
+      rt->SetAnchorMin({0.5f, 0.5f});
+      rt->SetAnchorMax({0.5f, 0.5f});
+      rt->SetPivot({0.5f, 0.5f});
+      rt->SetSizeDelta(size);
+      rt->SetAnchoredPosition(at);
+      return rt;
+    };
+    auto* panel = centred("Panel", {1080, 1920}, {0, -960}, nullptr);
+    auto* body = centred("Body", {1080, 1920}, {0, 280.000031f}, panel);
+    auto* viewport = centred("Viewport", {1080, 260}, {}, body);
+    auto* view = viewport->gameObject()->AddComponent<engine::ScrollRect>();
+    view->SetHorizontal(false);
+    view->SetMovementType(c.movement);
+    auto* list = AddRect("List", {}, viewport);
+    list->SetAnchorMin({0, 1});
+    list->SetAnchorMax({1, 1});
+    list->SetPivot({0.5f, 1});
+    list->SetSizeDelta({0, c.contentHeight});
+    list->SetAnchoredPosition({0, 0});
+    view->SetContent(list);
+    view->SetVerticalNormalizedPosition(c.normalized);
+    Frames(5);
+    int heard = 0;
+    view->onValueChanged().AddListener([&](engine::Vector2) { ++heard; });
+    const engine::Vector2 rest = list->anchoredPosition();
+    const uint64_t version = list->worldVersion();
+    Frames(30);
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(list->anchoredPosition(), rest);
+    EXPECT_EQ(list->worldVersion(), version);
+    EXPECT_NEAR(view->verticalNormalizedPosition(), c.contentHeight > 260 ? c.normalized : 0, 1e-3);
+
+    const Rect before = ScreenRectOf(list), viewBefore = ScreenRectOf(viewport);
+    panel->SetAnchoredPosition({-40, -900});
+    Frames(5);
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(list->anchoredPosition(), rest);
+    ExpectRect(ScreenRectOf(list), {before.x - 40, before.y + 60, before.width, before.height});
+    ExpectRect(ScreenRectOf(viewport), {viewBefore.x - 40, viewBefore.y + 60, 1080, 260});
+    engine::DestroyImmediate(panel->gameObject());
+  }
+}
+
 TEST_F(ScrollAndLayoutTest, LayoutGroupsPlaceTheirChildren) {
   // Three children of a vertical group with padding and spacing, the middle one flexible.
   auto* box = AddRect("Box", {0, 0, 400, 500});
