@@ -15,6 +15,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -90,8 +91,7 @@ class FieldVisitor {
         field_ = outer;
       }
     } else if (text_) {
-      text_->Key({name.text, name.size});
-      Emit(value);
+      EmitMember({name.text, name.size}, value);
     } else {
       JsonValue v = Encode(value);
       node_->AddMember(Json::String({name.text, name.size}, *alloc_), v, *alloc_);
@@ -253,6 +253,37 @@ class FieldVisitor {
     }
   }
 
+  // A member of the record being written as text: its name and Emit's value, written together where the
+  // writer has a member form for the value. Kept out of operator(), so that reading a field does not pay
+  // for the registers writing one needs.
+  template <class T> [[gnu::noinline]] void EmitMember(std::string_view name, const T& v) {
+    JsonWriter& w = *text_;
+    if constexpr (std::is_same_v<T, bool>) {
+      w.Bool(name, v);
+    } else if constexpr (std::is_enum_v<T>) {
+      w.Int64(name, static_cast<int64_t>(v));
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+      w.Int64(name, static_cast<int64_t>(v));
+    } else if constexpr (std::is_integral_v<T>) {
+      w.Uint64(name, static_cast<uint64_t>(v));
+    } else if constexpr (std::is_floating_point_v<T>) {
+      w.Double(name, static_cast<double>(v));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      w.String(name, v);
+    } else if constexpr (IsVector<T>::value) {
+      w.StartArray(name);
+      EmitElements(v);
+      w.EndArray();
+    } else if constexpr (HasFields<T>) {
+      w.StartObject(name);
+      const_cast<T&>(v).Fields(*this);  // the visitor only reads the fields when writing
+      w.EndObject();
+    } else {
+      w.Key(name);
+      Emit(v);
+    }
+  }
+
   // Encode's value written straight to text, to the byte.
   template <class T> void Emit(const T& v) {
     JsonWriter& w = *text_;
@@ -295,12 +326,7 @@ class FieldVisitor {
       w.Value(refs_->WriteRef(v.get(), scratch.GetAllocator()));
     } else if constexpr (IsVector<T>::value) {
       w.StartArray();
-      for (const auto& e : v) {
-        if constexpr (std::is_same_v<typename T::value_type, bool>)
-          w.Bool(static_cast<bool>(e));
-        else
-          Emit(e);
-      }
+      EmitElements(v);
       w.EndArray();
     } else if constexpr (IsStringMap<T>::value) {
       w.StartObject();
@@ -310,9 +336,9 @@ class FieldVisitor {
       }
       w.EndObject();
     } else if constexpr (HasFields<T>) {
+      // A visitor writing text keeps no state of its own record, so the record's fields go through this one.
       w.StartObject();
-      FieldVisitor s(w, refs_);
-      const_cast<T&>(v).Fields(s);  // the visitor only reads the fields when writing
+      const_cast<T&>(v).Fields(*this);  // the visitor only reads the fields when writing
       w.EndObject();
     } else {
       static_assert(sizeof(T) == 0, "this field type has no file form");
@@ -341,6 +367,14 @@ class FieldVisitor {
     for (size_t i = 0; i < n; ++i)
       if (a[i] != b[i]) return false;
     return true;
+  }
+  template <class T> void EmitElements(const T& list) {
+    for (const auto& e : list) {
+      if constexpr (std::is_same_v<typename T::value_type, bool>)
+        text_->Bool(static_cast<bool>(e));
+      else
+        Emit(e);
+    }
   }
   void EmitFloats(const float* p, int n) {
     text_->StartArray();

@@ -578,22 +578,6 @@ void JsonWriter::Finish() {
   expectedLength = std::max<size_t>(256, written + written / 8);
 }
 
-void JsonWriter::Close(char closer) {
-  if (open_.empty()) return;
-  // A container with members closes on a line of its own; an empty one right after it opened.
-  const bool own = pretty_ && open_.back() == '0';
-  const size_t indent = own ? (open_.size() - 1) * 4 : 0;
-  char* p = Room(2 + indent);
-  if (own) {
-    *p++ = '\n';
-    std::memset(p, ' ', indent);
-    p += indent;
-  }
-  *p++ = closer;
-  open_.pop_back();
-  Wrote(p);
-}
-
 void JsonWriter::Value(const JsonValue& v) {
   switch (v.GetType()) {
     case rapidjson::kNullType:

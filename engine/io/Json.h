@@ -48,6 +48,8 @@ class Json {
 // placed for the caller. The text is written into `out` (after what it held) with room to spare and cut to
 // its length whenever the outermost value is complete, so `out` holds the text from then on. (RapidJSON's
 // string buffer does arithmetic on a null pointer the first time it grows, so the engine writes its own.)
+// A member may be written as its name and value in one call (`Int64("level", 3)`), which is the same text
+// as `Key` followed by the value, placed with one test for room.
 class JsonWriter {
  public:
   explicit JsonWriter(std::string& out, bool pretty = false);
@@ -56,46 +58,55 @@ class JsonWriter {
   void StartArray() { Open('['); }
   void EndArray() { Close(']'); }
   void Key(std::string_view name) {
-    if (open_.empty()) return;
-    Separate();
-    char* p = Quote(name, Room(QuotedRoom(name.size()) + 2));
-    *p++ = ':';
-    if (pretty_) *p++ = ' ';
-    at_ = p;
+    if (depth_ == 0) return;
+    at_ = MemberHead(name, 0);
     afterKey_ = true;
   }
-  void String(std::string_view text) {
-    BeforeValue();
-    Wrote(Quote(text, Room(QuotedRoom(text.size()))));
-  }
+  void String(std::string_view text) { Wrote(Quote(text, ValueRoom(QuotedRoom(text.size())))); }
   void Int64(int64_t value) {
-    BeforeValue();
-    char* p = Room(kMaxInteger);
+    char* p = ValueRoom(kMaxInteger);
     Wrote(std::to_chars(p, p + kMaxInteger, value).ptr);
   }
   void Uint64(uint64_t value) {
-    BeforeValue();
-    char* p = Room(kMaxInteger);
+    char* p = ValueRoom(kMaxInteger);
     Wrote(std::to_chars(p, p + kMaxInteger, value).ptr);
   }
   // Shortest digits that read back to the same value, ".0" on whole numbers; non-finite numbers as the
   // bare tokens.
-  void Double(double value) {
-    BeforeValue();
-    Wrote(Number(value, Room(kMaxDouble)));
-  }
-  void Bool(bool value) {
-    BeforeValue();
-    char* p = Room(5);
-    std::memcpy(p, value ? "true" : "false", value ? 4 : 5);
-    Wrote(p + (value ? 4 : 5));
-  }
+  void Double(double value) { Wrote(Number(value, ValueRoom(kMaxDouble))); }
+  void Bool(bool value) { Wrote(Boolean(value, ValueRoom(5))); }
   void Null() {
-    BeforeValue();
-    char* p = Room(4);
+    char* p = ValueRoom(4);
     std::memcpy(p, "null", 4);
     Wrote(p + 4);
   }
+
+  // Members: the name and its value together. Outside an object the name is dropped, as `Key` drops it.
+  void StartObject(std::string_view name) { OpenMember(name, '{'); }
+  void StartArray(std::string_view name) { OpenMember(name, '['); }
+  void String(std::string_view name, std::string_view text) {
+    if (depth_ == 0) return String(text);
+    at_ = Quote(text, MemberHead(name, QuotedRoom(text.size())));
+  }
+  void Int64(std::string_view name, int64_t value) {
+    if (depth_ == 0) return Int64(value);
+    char* p = MemberHead(name, kMaxInteger);
+    at_ = std::to_chars(p, p + kMaxInteger, value).ptr;
+  }
+  void Uint64(std::string_view name, uint64_t value) {
+    if (depth_ == 0) return Uint64(value);
+    char* p = MemberHead(name, kMaxInteger);
+    at_ = std::to_chars(p, p + kMaxInteger, value).ptr;
+  }
+  void Double(std::string_view name, double value) {
+    if (depth_ == 0) return Double(value);
+    at_ = Number(value, MemberHead(name, kMaxDouble));
+  }
+  void Bool(std::string_view name, bool value) {
+    if (depth_ == 0) return Bool(value);
+    at_ = Boolean(value, MemberHead(name, 5));
+  }
+
   // A whole value of a document.
   void Value(const JsonValue& v);
 
@@ -171,48 +182,94 @@ class JsonWriter {
   static char* QuoteAny(std::string_view text, char* p);
   static char* Number(double d, char* p);
 
+  static char* Boolean(bool value, char* p) {
+    std::memcpy(p, value ? "true" : "false", 5);  // room for five was made either way
+    return p + (value ? 4 : 5);
+  }
+
   // Room for `n` more bytes at the end of the text.
   char* Room(size_t n) { return static_cast<size_t>(end_ - at_) >= n ? at_ : Grow(n); }
   char* Grow(size_t n);
   void Wrote(char* end) {
     at_ = end;
-    if (open_.empty()) Finish();
+    if (depth_ == 0) Finish();
   }
   void Finish();
-  // Before a member's name or an array's element: the comma, and the line and indent when pretty.
-  void Separate() {
-    const size_t indent = pretty_ ? open_.size() * 4 : 0;
-    char* p = Room(2 + indent);
+  // The comma (none before the first member or element of a container), then the line and indent when
+  // pretty, with room for `n` more bytes after them; returns where those go. The writer's state is read
+  // into locals first: every byte stored through a char pointer could otherwise have changed it.
+  [[gnu::always_inline]] char* Separated(size_t n) {
+    const bool pretty = pretty_, first = first_;
+    const size_t indent = pretty ? depth_ * 4 : 0;
+    char* p = Room(2 + indent + n);
+    first_ = false;
     // No branch on which member this is: the comma is stored either way and kept after the first.
     *p = ',';
-    p += open_.back() == '0';
-    open_.back() = '0';
-    if (pretty_) {
+    p += !first;
+    if (pretty) {
       *p++ = '\n';
       std::memset(p, ' ', indent);
       p += indent;
     }
-    at_ = p;
+    return p;
   }
-  void BeforeValue() {
-    if (afterKey_)
+  // A member's separator, quoted name and colon, with room for `n` more bytes; returns where its value goes.
+  [[gnu::always_inline]] char* MemberHead(std::string_view name, size_t n) {
+    const bool pretty = pretty_;
+    char* p = Quote(name, Separated(QuotedRoom(name.size()) + 2 + n));
+    *p++ = ':';
+    if (pretty) *p++ = ' ';
+    return p;
+  }
+  // Where a value goes, with room for `n` bytes: right after its member's name, or separated from the
+  // element before it.
+  char* ValueRoom(size_t n) {
+    if (afterKey_) {
       afterKey_ = false;
-    else if (!open_.empty())
-      Separate();
+      return Room(n);
+    }
+    return depth_ == 0 ? Room(n) : Separated(n);
   }
   void Open(char opener) {
-    BeforeValue();
-    *Room(1) = opener;
-    ++at_;
-    open_ += '1';
+    char* p = ValueRoom(1);
+    *p = opener;
+    at_ = p + 1;
+    ++depth_;
+    first_ = true;
   }
-  void Close(char closer);
+  void OpenMember(std::string_view name, char opener) {
+    if (depth_ == 0) return Open(opener);
+    char* p = MemberHead(name, 1);
+    *p = opener;
+    at_ = p + 1;
+    ++depth_;
+    first_ = true;
+  }
+  void Close(char closer) {
+    if (depth_ == 0) return;
+    // A container with members closes on a line of its own; an empty one right after it opened.
+    const bool own = pretty_ && !first_;
+    const size_t indent = own ? (depth_ - 1) * 4 : 0;
+    char* p = Room(2 + indent);
+    if (own) {
+      *p++ = '\n';
+      std::memset(p, ' ', indent);
+      p += indent;
+    }
+    *p++ = closer;
+    --depth_;
+    first_ = false;  // the container that held it has a member or element now
+    Wrote(p);
+  }
 
   std::string& out_;
-  size_t start_;      // where this writer's text begins in `out_`
-  char* at_;          // where the next byte goes
-  char* end_;         // the end of the room
-  std::string open_;  // per open container: '1' until its first member or element
+  size_t start_;  // where this writer's text begins in `out_`
+  char* at_;      // where the next byte goes
+  char* end_;     // the end of the room
+  // Containers open. Only the innermost one's state is kept: any container that holds another has a
+  // member or element by then.
+  size_t depth_ = 0;
+  bool first_ = false;  // the innermost container has no member or element yet
   bool pretty_;
   bool afterKey_ = false;
 };

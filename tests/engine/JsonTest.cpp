@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -350,6 +351,118 @@ TEST(JsonWriterTest, PlacesCommasAndQuotesLikeTheDocumentWriter) {
   JsonDocument doc;
   ASSERT_TRUE(Json::Parse(text, doc, nullptr, Json::Syntax::Strict));
   EXPECT_EQ(Json::Write(doc), text);
+}
+
+// A member written in one call is the text of its name and its value written apart, in both layouts, as
+// the first member of its object or a later one, for names that need escapes or no room of their own;
+// outside an object the name is dropped, as Key drops it.
+TEST(JsonWriterTest, AMemberInOneCallIsItsNameAndValueWrittenApart) {
+  using engine::JsonWriter;
+  struct Case {
+    const char* what;
+    std::function<void(JsonWriter&, std::string_view)> together;
+    std::function<void(JsonWriter&)> value;
+  };
+  const auto record = [](JsonWriter& w) {
+    w.Int64("x", 1);
+    w.Key("y");
+    w.StartArray();
+    w.EndArray();
+  };
+  const std::vector<Case> cases{
+      {"text", [](JsonWriter& w, std::string_view n) { w.String(n, "a\"\\\n\x01 caf\xC3\xA9"); },
+       [](JsonWriter& w) { w.String("a\"\\\n\x01 caf\xC3\xA9"); }},
+      {"empty text", [](JsonWriter& w, std::string_view n) { w.String(n, ""); },
+       [](JsonWriter& w) { w.String(""); }},
+      {"signed", [](JsonWriter& w, std::string_view n) { w.Int64(n, std::numeric_limits<int64_t>::min()); },
+       [](JsonWriter& w) { w.Int64(std::numeric_limits<int64_t>::min()); }},
+      {"unsigned",
+       [](JsonWriter& w, std::string_view n) { w.Uint64(n, std::numeric_limits<uint64_t>::max()); },
+       [](JsonWriter& w) { w.Uint64(std::numeric_limits<uint64_t>::max()); }},
+      {"double", [](JsonWriter& w, std::string_view n) { w.Double(n, -1.25e-7); },
+       [](JsonWriter& w) { w.Double(-1.25e-7); }},
+      {"non-finite",
+       [](JsonWriter& w, std::string_view n) { w.Double(n, -std::numeric_limits<double>::infinity()); },
+       [](JsonWriter& w) { w.Double(-std::numeric_limits<double>::infinity()); }},
+      {"true", [](JsonWriter& w, std::string_view n) { w.Bool(n, true); },
+       [](JsonWriter& w) { w.Bool(true); }},
+      {"false", [](JsonWriter& w, std::string_view n) { w.Bool(n, false); },
+       [](JsonWriter& w) { w.Bool(false); }},
+      {"empty record",
+       [](JsonWriter& w, std::string_view n) {
+         w.StartObject(n);
+         w.EndObject();
+       },
+       [](JsonWriter& w) {
+         w.StartObject();
+         w.EndObject();
+       }},
+      {"record",
+       [&](JsonWriter& w, std::string_view n) {
+         w.StartObject(n);
+         record(w);
+         w.EndObject();
+       },
+       [&](JsonWriter& w) {
+         w.StartObject();
+         record(w);
+         w.EndObject();
+       }},
+      {"list",
+       [](JsonWriter& w, std::string_view n) {
+         w.StartArray(n);
+         w.Int64(7);
+         w.StartObject();
+         w.Bool("in", true);
+         w.EndObject();
+         w.EndArray();
+       },
+       [](JsonWriter& w) {
+         w.StartArray();
+         w.Int64(7);
+         w.StartObject();
+         w.Bool("in", true);
+         w.EndObject();
+         w.EndArray();
+       }},
+  };
+  for (const std::string name : {"n", "", "a\"b\\c", "name of seventeen", "tab\t and eight"})
+    for (bool pretty : {false, true})
+      for (const Case& c : cases) {
+        const auto document = [&](bool together) {
+          std::string text = "kept";
+          JsonWriter w(text, pretty);
+          w.StartObject();
+          for (int k = 0; k < 2; ++k) {  // the first member of the record, and a later one
+            if (together) {
+              c.together(w, name);
+            } else {
+              w.Key(name);
+              c.value(w);
+            }
+          }
+          w.StartObject("inner");
+          if (together) {
+            c.together(w, name);
+          } else {
+            w.Key(name);
+            c.value(w);
+          }
+          w.EndObject();
+          w.EndObject();
+          return text;
+        };
+        const std::string apart = document(false);
+        EXPECT_EQ(document(true), apart) << c.what << ", name " << name << (pretty ? ", pretty" : "");
+        JsonDocument doc;
+        EXPECT_TRUE(Json::Parse(std::string_view(apart).substr(4), doc)) << c.what << ": " << apart;
+
+        std::string alone, value;
+        JsonWriter together(alone, pretty), apartWriter(value, pretty);
+        c.together(together, name);
+        c.value(apartWriter);
+        EXPECT_EQ(alone, value) << c.what << " outside a record";
+      }
 }
 
 }  // namespace
