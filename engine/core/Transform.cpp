@@ -94,6 +94,7 @@ void Transform::SetSiblingIndex(int index) {
   auto move = [index](auto& list, auto* item) {
     auto it = std::find(list.begin(), list.end(), item);
     if (it == list.end()) return;
+    ++siblingOrders_;
     list.erase(it);
     size_t at = std::clamp<size_t>(static_cast<size_t>(std::max(index, 0)), 0, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);

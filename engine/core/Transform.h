@@ -25,6 +25,10 @@ class Transform : public Component {
   Transform* root() const;
   Transform* Find(const std::string& childName) const;  // direct child by name; "a/b" walks down
   bool IsChildOf(const Transform* other) const;
+  // Moves with every change of some list's order by SetSiblingIndex. With the hierarchy's epoch (which
+  // moves with every child added, removed, activated or deactivated) it tells whether any object's list of
+  // children may differ from what was seen.
+  static uint64_t siblingOrders() { return siblingOrders_; }
 
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 p) { Assign(localPosition_, p); }
@@ -100,6 +104,7 @@ class Transform : public Component {
   mutable bool stale_ = true;
   mutable uint64_t version_ = 0;
   static inline uint64_t versions_ = 0;
+  static inline uint64_t siblingOrders_ = 0;
   mutable Quaternion rotation_;
   mutable Vector3 position_, lossyScale_;
 };

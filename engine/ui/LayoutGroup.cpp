@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/ui/LayoutElement.h"
 
 namespace engine {
@@ -28,6 +29,11 @@ void LayoutGroup::SetDirty() {
 void LayoutGroup::Update() {
   // Children added, removed, switched on or off since the last look: lay out again. Compared in place,
   // the list is built only when it changed.
+  const unsigned epoch = WorldAccess::HierarchyEpoch();
+  const uint64_t orders = Transform::siblingOrders();
+  if (epoch == seenEpoch_ && orders == seenOrders_) return;
+  seenEpoch_ = epoch;
+  seenOrders_ = orders;
   const RectTransform* rt = rectTransform();
   size_t same = 0;
   bool changed = false;

@@ -59,6 +59,10 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
   TextAnchor childAlignment_ = TextAnchor::UpperLeft;
   std::vector<RectTransform*> children_;  // valid during one layout pass
   std::vector<ObjectHandle> lastSeen_;
+  // The hierarchy's epoch and the sibling orders when `lastSeen_` was last compared: while neither moved, no
+  // list of children can have changed.
+  unsigned seenEpoch_ = 0;
+  uint64_t seenOrders_ = 0;
   float total_[2][3] = {{0, 0, -1}, {0, 0, -1}};
 };
 

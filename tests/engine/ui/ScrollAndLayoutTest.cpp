@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
@@ -212,6 +215,60 @@ TEST_F(ScrollAndLayoutTest, LayoutGroupsPlaceTheirChildren) {
   AddRect("Kid3", {}, box)->gameObject()->AddComponent<engine::LayoutElement>()->SetPreferredHeight(30);
   Step();
   EXPECT_NEAR(ScreenRectOf(kids[1]).height, 320 - 35, 1e-3);
+}
+
+// A column lays out its shown children again on the next frame, however its list changed.
+TEST_F(ScrollAndLayoutTest, AColumnFollowsEveryChangeOfItsChildren) {
+  auto* box = AddRect("Box", {0, 0, 100, 400});
+  auto* column = box->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+  column->SetChildForceExpandHeight(false);
+  auto* other = AddRect("Other", {200, 0, 100, 400});
+  auto add = [&](const std::string& name, engine::Transform* parent) {
+    auto* row = AddRect(name, {}, parent);
+    row->gameObject()->AddComponent<engine::LayoutElement>()->SetPreferredHeight(50);
+    return row;
+  };
+  for (const char* name : {"A", "B", "C", "D"}) add(name, box);
+  Step();
+  // The shown children top down, as the column placed them.
+  auto order = [&] {
+    std::vector<std::pair<float, std::string>> rows;
+    for (engine::Transform* t : box->children())
+      if (t->gameObject()->activeSelf())
+        rows.emplace_back(-ScreenRectOf(static_cast<engine::RectTransform*>(t)).yMax(),
+                          t->gameObject()->name());
+    std::sort(rows.begin(), rows.end());
+    std::string names;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_NEAR(-rows[i].first, 400 - 50.f * static_cast<float>(i), 1e-3) << rows[i].second;
+      names += rows[i].second;
+    }
+    return names;
+  };
+  ASSERT_EQ(order(), "ABCD");
+  auto named = [&](const char* name) { return box->Find(name); };
+  const struct {
+    const char* change;
+    std::function<void()> act;
+    const char* shown;
+    int frames = 1;
+  } cases[] = {
+      {"moved first", [&] { named("C")->SetAsFirstSibling(); }, "CABD"},
+      {"moved to an index", [&] { named("D")->SetSiblingIndex(1); }, "CDAB"},
+      {"deactivated", [&] { named("A")->gameObject()->SetActive(false); }, "CDB"},
+      {"activated again", [&] { named("A")->gameObject()->SetActive(true); }, "CDAB"},
+      {"moved to another parent", [&] { named("D")->SetParent(other, false); }, "CAB"},
+      // Gone at the end of its frame, so laid out in the one after.
+      {"destroyed", [&] { engine::Destroy(named("C")->gameObject()); }, "AB", 2},
+      {"added", [&] { add("E", box); }, "ABE"},
+      {"moved last", [&] { named("A")->SetAsLastSibling(); }, "BEA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.act();
+    Frames(c.frames);
+    EXPECT_EQ(order(), c.shown);
+  }
 }
 
 TEST_F(ScrollAndLayoutTest, ASizeFitterFollowsItsText) {
