@@ -48,13 +48,12 @@ concept HasFields = requires(T& t, FieldVisitor& v) {
   t.Fields(v);
 };
 
-// A field's name, a C string measured where the name is written: for a literal while compiling, when its
-// quoted form for the text writer is made too (JsonKey), so neither side measures or tests names as it goes.
-struct FieldName : JsonKey {
-  template <size_t N> consteval FieldName(const char (&literal)[N]) : JsonKey(literal) {}  // NOLINT
-  template <class T, std::enable_if_t<std::is_same_v<T, const char*> || std::is_same_v<T, char*>, int> = 0>
-  FieldName(const T& name) : JsonKey(std::string_view(name)) {}  // NOLINT: any C string converts
-  const char* c_str() const { return text.data(); }
+// A field's name and its length, taken where the name is written: for a literal the length is known
+// while compiling, so neither side measures names as it goes.
+struct FieldName {
+  FieldName(const char* name) : text(name), size(std::strlen(name)) {}  // NOLINT: every literal converts
+  const char* text;
+  size_t size;
 };
 
 class FieldVisitor {
@@ -85,17 +84,17 @@ class FieldVisitor {
   template <class T> FieldVisitor& operator()(FieldName name, T& value) {
     if (mode_ == Mode::Read) {
       if (!node_->IsObject()) return *this;
-      if (const JsonValue* member = FindFirst(*node_, name.text)) {
+      if (const JsonValue* member = FindFirst(*node_, name)) {
         const char* outer = field_;
-        field_ = name.c_str();
+        field_ = name.text;
         Decode(*member, value);
         field_ = outer;
       }
     } else if (text_) {
-      EmitMember(name, value);
+      EmitMember({name.text, name.size}, value);
     } else {
       JsonValue v = Encode(value);
-      node_->AddMember(Json::String(name.text, *alloc_), v, *alloc_);
+      node_->AddMember(Json::String({name.text, name.size}, *alloc_), v, *alloc_);
     }
     return *this;
   }
@@ -257,7 +256,7 @@ class FieldVisitor {
   // A member of the record being written as text: its name and Emit's value, written together where the
   // writer has a member form for the value. Kept out of operator(), so that reading a field does not pay
   // for the registers writing one needs.
-  template <class T> [[gnu::noinline]] void EmitMember(const JsonKey& name, const T& v) {
+  template <class T> [[gnu::noinline]] void EmitMember(std::string_view name, const T& v) {
     JsonWriter& w = *text_;
     if constexpr (std::is_same_v<T, bool>) {
       w.Bool(name, v);
@@ -280,7 +279,7 @@ class FieldVisitor {
       const_cast<T&>(v).Fields(*this);  // the visitor only reads the fields when writing
       w.EndObject();
     } else {
-      w.Key(name.text);
+      w.Key(name);
       Emit(v);
     }
   }
@@ -348,10 +347,9 @@ class FieldVisitor {
 
  private:
   // The first member of that name, as FindMember finds it, the names compared in place.
-  static const JsonValue* FindFirst(const JsonValue& object, std::string_view name) {
+  static const JsonValue* FindFirst(const JsonValue& object, FieldName name) {
     for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
-      if (it->name.GetStringLength() == name.size() &&
-          SameBytes(it->name.GetString(), name.data(), name.size()))
+      if (it->name.GetStringLength() == name.size && SameBytes(it->name.GetString(), name.text, name.size))
         return &it->value;
     return nullptr;
   }

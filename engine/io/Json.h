@@ -3,7 +3,6 @@
 // nothing but white space after the root), and both sides know the bare Infinity, -Infinity and NaN
 // tokens of the slot files. Integers and doubles are kept apart.
 #pragma once
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -41,43 +40,6 @@ class Json {
   static std::optional<bool> GetBool(const JsonValue& obj, const char* name);
   static JsonValue String(std::string_view s, JsonAllocator& a) {
     return JsonValue(s.data(), static_cast<rapidjson::SizeType>(s.size()), a);
-  }
-};
-
-// A member's name as the writer takes it. A literal of up to 13 bytes that needs no escape also carries its
-// quoted form with the colon, `"name":`, made while compiling, which the writer stores as two words with
-// nothing tested; any other name is quoted as it comes.
-struct JsonKey {
-  // Implicit, as are the other: every literal and text converts.
-  template <size_t N> consteval JsonKey(const char (&literal)[N]) : text(literal, Length(literal)) {
-    const size_t n = text.size();
-    bool plain = n <= 13 && std::endian::native == std::endian::little;
-    for (size_t i = 0; i < n; ++i) {
-      const auto c = static_cast<unsigned char>(literal[i]);
-      if (c < 0x20 || c == '"' || c == '\\') plain = false;
-    }
-    if (!plain) return;
-    unsigned char bytes[16] = {};
-    bytes[0] = '"';
-    for (size_t i = 0; i < n; ++i) bytes[i + 1] = static_cast<unsigned char>(literal[i]);
-    bytes[n + 1] = '"';
-    bytes[n + 2] = ':';
-    for (size_t w = 0; w < 2; ++w)
-      for (size_t i = 8; i-- > 0;) quoted[w] = quoted[w] << 8 | bytes[w * 8 + i];
-  }
-  JsonKey(std::string_view name) : text(name) {}
-
-  std::string_view text;
-  // `"text":` in its first text.size() + 3 bytes, in memory order; none (zero) when the name is quoted as
-  // it comes.
-  uint64_t quoted[2] = {0, 0};
-  bool Ready() const { return quoted[0] != 0; }
-
- private:
-  static consteval size_t Length(const char* s) {
-    size_t n = 0;
-    while (s[n]) ++n;
-    return n;
   }
 };
 
@@ -120,27 +82,27 @@ class JsonWriter {
   }
 
   // Members: the name and its value together. Outside an object the name is dropped, as `Key` drops it.
-  void StartObject(const JsonKey& name) { OpenMember(name, '{'); }
-  void StartArray(const JsonKey& name) { OpenMember(name, '['); }
-  void String(const JsonKey& name, std::string_view text) {
+  void StartObject(std::string_view name) { OpenMember(name, '{'); }
+  void StartArray(std::string_view name) { OpenMember(name, '['); }
+  void String(std::string_view name, std::string_view text) {
     if (depth_ == 0) return String(text);
     at_ = Quote(text, MemberHead(name, QuotedRoom(text.size())));
   }
-  void Int64(const JsonKey& name, int64_t value) {
+  void Int64(std::string_view name, int64_t value) {
     if (depth_ == 0) return Int64(value);
     char* p = MemberHead(name, kMaxInteger);
     at_ = std::to_chars(p, p + kMaxInteger, value).ptr;
   }
-  void Uint64(const JsonKey& name, uint64_t value) {
+  void Uint64(std::string_view name, uint64_t value) {
     if (depth_ == 0) return Uint64(value);
     char* p = MemberHead(name, kMaxInteger);
     at_ = std::to_chars(p, p + kMaxInteger, value).ptr;
   }
-  void Double(const JsonKey& name, double value) {
+  void Double(std::string_view name, double value) {
     if (depth_ == 0) return Double(value);
     at_ = Number(value, MemberHead(name, kMaxDouble));
   }
-  void Bool(const JsonKey& name, bool value) {
+  void Bool(std::string_view name, bool value) {
     if (depth_ == 0) return Bool(value);
     at_ = Boolean(value, MemberHead(name, 5));
   }
@@ -252,18 +214,10 @@ class JsonWriter {
     return p;
   }
   // A member's separator, quoted name and colon, with room for `n` more bytes; returns where its value goes.
-  [[gnu::always_inline]] char* MemberHead(const JsonKey& name, size_t n) {
+  [[gnu::always_inline]] char* MemberHead(std::string_view name, size_t n) {
     const bool pretty = pretty_;
-    char* p;
-    if (name.Ready()) {
-      p = Separated(16 + n);
-      Text::Store(p, name.quoted[0]);
-      Text::Store(p + 8, name.quoted[1]);
-      p += name.text.size() + 3;
-    } else {
-      p = Quote(name.text, Separated(QuotedRoom(name.text.size()) + 2 + n));
-      *p++ = ':';
-    }
+    char* p = Quote(name, Separated(QuotedRoom(name.size()) + 2 + n));
+    *p++ = ':';
     if (pretty) *p++ = ' ';
     return p;
   }
@@ -283,7 +237,7 @@ class JsonWriter {
     ++depth_;
     first_ = true;
   }
-  void OpenMember(const JsonKey& name, char opener) {
+  void OpenMember(std::string_view name, char opener) {
     if (depth_ == 0) return Open(opener);
     char* p = MemberHead(name, 1);
     *p = opener;

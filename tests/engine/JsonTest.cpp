@@ -360,7 +360,7 @@ TEST(JsonWriterTest, AMemberInOneCallIsItsNameAndValueWrittenApart) {
   using engine::JsonWriter;
   struct Case {
     const char* what;
-    std::function<void(JsonWriter&, const engine::JsonKey&)> together;
+    std::function<void(JsonWriter&, std::string_view)> together;
     std::function<void(JsonWriter&)> value;
   };
   const auto record = [](JsonWriter& w) {
@@ -370,27 +370,26 @@ TEST(JsonWriterTest, AMemberInOneCallIsItsNameAndValueWrittenApart) {
     w.EndArray();
   };
   const std::vector<Case> cases{
-      {"text", [](JsonWriter& w, const engine::JsonKey& n) { w.String(n, "a\"\\\n\x01 caf\xC3\xA9"); },
+      {"text", [](JsonWriter& w, std::string_view n) { w.String(n, "a\"\\\n\x01 caf\xC3\xA9"); },
        [](JsonWriter& w) { w.String("a\"\\\n\x01 caf\xC3\xA9"); }},
-      {"empty text", [](JsonWriter& w, const engine::JsonKey& n) { w.String(n, ""); },
+      {"empty text", [](JsonWriter& w, std::string_view n) { w.String(n, ""); },
        [](JsonWriter& w) { w.String(""); }},
-      {"signed",
-       [](JsonWriter& w, const engine::JsonKey& n) { w.Int64(n, std::numeric_limits<int64_t>::min()); },
+      {"signed", [](JsonWriter& w, std::string_view n) { w.Int64(n, std::numeric_limits<int64_t>::min()); },
        [](JsonWriter& w) { w.Int64(std::numeric_limits<int64_t>::min()); }},
       {"unsigned",
-       [](JsonWriter& w, const engine::JsonKey& n) { w.Uint64(n, std::numeric_limits<uint64_t>::max()); },
+       [](JsonWriter& w, std::string_view n) { w.Uint64(n, std::numeric_limits<uint64_t>::max()); },
        [](JsonWriter& w) { w.Uint64(std::numeric_limits<uint64_t>::max()); }},
-      {"double", [](JsonWriter& w, const engine::JsonKey& n) { w.Double(n, -1.25e-7); },
+      {"double", [](JsonWriter& w, std::string_view n) { w.Double(n, -1.25e-7); },
        [](JsonWriter& w) { w.Double(-1.25e-7); }},
       {"non-finite",
-       [](JsonWriter& w, const engine::JsonKey& n) { w.Double(n, -std::numeric_limits<double>::infinity()); },
+       [](JsonWriter& w, std::string_view n) { w.Double(n, -std::numeric_limits<double>::infinity()); },
        [](JsonWriter& w) { w.Double(-std::numeric_limits<double>::infinity()); }},
-      {"true", [](JsonWriter& w, const engine::JsonKey& n) { w.Bool(n, true); },
+      {"true", [](JsonWriter& w, std::string_view n) { w.Bool(n, true); },
        [](JsonWriter& w) { w.Bool(true); }},
-      {"false", [](JsonWriter& w, const engine::JsonKey& n) { w.Bool(n, false); },
+      {"false", [](JsonWriter& w, std::string_view n) { w.Bool(n, false); },
        [](JsonWriter& w) { w.Bool(false); }},
       {"empty record",
-       [](JsonWriter& w, const engine::JsonKey& n) {
+       [](JsonWriter& w, std::string_view n) {
          w.StartObject(n);
          w.EndObject();
        },
@@ -399,7 +398,7 @@ TEST(JsonWriterTest, AMemberInOneCallIsItsNameAndValueWrittenApart) {
          w.EndObject();
        }},
       {"record",
-       [&](JsonWriter& w, const engine::JsonKey& n) {
+       [&](JsonWriter& w, std::string_view n) {
          w.StartObject(n);
          record(w);
          w.EndObject();
@@ -410,7 +409,7 @@ TEST(JsonWriterTest, AMemberInOneCallIsItsNameAndValueWrittenApart) {
          w.EndObject();
        }},
       {"list",
-       [](JsonWriter& w, const engine::JsonKey& n) {
+       [](JsonWriter& w, std::string_view n) {
          w.StartArray(n);
          w.Int64(7);
          w.StartObject();
@@ -427,18 +426,7 @@ TEST(JsonWriterTest, AMemberInOneCallIsItsNameAndValueWrittenApart) {
          w.EndArray();
        }},
   };
-  // Literals: those of up to 13 bytes with nothing to escape come quoted from the compiler, the rest are
-  // quoted as they are written; either way against the name quoted from its text.
-  const engine::JsonKey names[] = {"n",
-                                   "",
-                                   "caf\xC3\xA9",
-                                   "thirteen byte",
-                                   "fourteen bytes",
-                                   "a\"b\\c",
-                                   "tab\t and eight",
-                                   "name of seventeen"};
-  for (size_t k = 0; k < std::size(names); ++k) EXPECT_EQ(names[k].Ready(), k < 4) << names[k].text;
-  for (const engine::JsonKey& name : names)
+  for (const std::string name : {"n", "", "a\"b\\c", "name of seventeen", "tab\t and eight"})
     for (bool pretty : {false, true})
       for (const Case& c : cases) {
         const auto document = [&](bool together) {
@@ -449,7 +437,7 @@ TEST(JsonWriterTest, AMemberInOneCallIsItsNameAndValueWrittenApart) {
             if (together) {
               c.together(w, name);
             } else {
-              w.Key(name.text);
+              w.Key(name);
               c.value(w);
             }
           }
@@ -457,7 +445,7 @@ TEST(JsonWriterTest, AMemberInOneCallIsItsNameAndValueWrittenApart) {
           if (together) {
             c.together(w, name);
           } else {
-            w.Key(name.text);
+            w.Key(name);
             c.value(w);
           }
           w.EndObject();
@@ -465,7 +453,7 @@ TEST(JsonWriterTest, AMemberInOneCallIsItsNameAndValueWrittenApart) {
           return text;
         };
         const std::string apart = document(false);
-        EXPECT_EQ(document(true), apart) << c.what << ", name " << name.text << (pretty ? ", pretty" : "");
+        EXPECT_EQ(document(true), apart) << c.what << ", name " << name << (pretty ? ", pretty" : "");
         JsonDocument doc;
         EXPECT_TRUE(Json::Parse(std::string_view(apart).substr(4), doc)) << c.what << ": " << apart;
 
